@@ -1,0 +1,6 @@
+#include "core/clock.h"
+
+Clock systemClock()
+{
+    return [] { return QDateTime::currentDateTime(); };
+}

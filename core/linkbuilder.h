@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QString>
+#include <QStringView>
+
+#include <optional>
+
+#include "lanvoro/buildconfig.h"
+
+// Caption of the width option that adds no width attribute.
+inline constexpr QStringView NoWidthCaption = u"指定無し";
+
+// The img tag of the chosen picture: "" when no picture is chosen. A width caption other than
+// NoWidthCaption (or "") adds ` width="caption" `.
+QString MakeImageTag(const std::optional<QString> &pictureUrl, QStringView widthCaption);
+
+// The three link texts, lines separated by CR LF, no line end after the last line.
+QString MakeImageLink(QStringView code, QStringView urlText, QStringView imageTag);
+QString MakeTextLink(QStringView code, QStringView urlText, QStringView title);
+QString MakeMailLink(QStringView code, QStringView urlText);

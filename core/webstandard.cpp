@@ -1,0 +1,137 @@
+#include "core/webstandard.h"
+
+#include <QStringEncoder>
+
+namespace {
+
+constexpr QChar Space = u' ';
+constexpr QChar Tab = u'\t';
+
+QStringView trimmedOf(QStringView text, QChar blank)
+{
+    qsizetype first = 0;
+    qsizetype last = text.size();
+    while (first < last && text[first] == blank)
+        ++first;
+    while (last > first && text[last - 1] == blank)
+        --last;
+    return text.sliced(first, last - first);
+}
+
+char16_t lowered(char16_t unit)
+{
+    return QChar::toLower(char32_t(unit));
+}
+
+bool matchesLoweredAt(QStringView text, qsizetype at, QStringView lowerNeedle)
+{
+    for (qsizetype i = 0; i < lowerNeedle.size(); ++i) {
+        if (lowered(text[at + i].unicode()) != lowerNeedle[i].unicode())
+            return false;
+    }
+    return true;
+}
+
+void appendPercentTriplets(QString &out, QByteArrayView bytes)
+{
+    static constexpr char16_t Hex[] = u"0123456789ABCDEF";
+    for (const char byte : bytes) {
+        const auto value = static_cast<unsigned char>(byte);
+        out += u'%';
+        out += QChar(Hex[value >> 4]);
+        out += QChar(Hex[value & 0x0F]);
+    }
+}
+
+// EUC-JP bytes of one code point, or of "?" when EUC-JP has no such character.
+QByteArray eucJpBytes(QStringEncoder &encoder, QStringView codePoint)
+{
+    encoder.resetState();
+    QByteArray bytes = encoder.encode(codePoint);
+    if (encoder.hasError() || bytes.isEmpty())
+        return QByteArrayLiteral("?");
+    return bytes;
+}
+
+} // namespace
+
+QString TrimBlank(QStringView text)
+{
+    return trimmedOf(trimmedOf(text, Space), Tab).toString();
+}
+
+QString PercentEncode(QString &text)
+{
+    text = TrimBlank(text);
+    QString out;
+    out.reserve(text.size() * 3);
+    QStringEncoder encoder("EUC-JP", QStringConverter::Flag::Stateless);
+    for (qsizetype i = 0; i < text.size();) {
+        const qsizetype width = (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate())
+                                    ? 2
+                                    : 1;
+        const QStringView codePoint = QStringView(text).sliced(i, width);
+        if (width == 1 && text[i].unicode() < 0x80) {
+            const char ascii = char(text[i].unicode());
+            appendPercentTriplets(out, QByteArrayView(&ascii, 1));
+        } else {
+            appendPercentTriplets(out, eucJpBytes(encoder, codePoint));
+        }
+        i += width;
+    }
+    return out;
+}
+
+QString EncodeRedirectUrl(QStringView url)
+{
+    QString colon = QStringLiteral(":");
+    QString slash = QStringLiteral("/");
+    static const QString encodedColon = PercentEncode(colon);
+    static const QString encodedSlash = PercentEncode(slash);
+
+    QString out;
+    out.reserve(url.size() + url.size() / 4);
+    for (const QChar ch : url) {
+        if (ch == u':')
+            out += encodedColon;
+        else if (ch == u'/')
+            out += encodedSlash;
+        else
+            out += ch;
+    }
+    return out;
+}
+
+qsizetype IndexOfLowered(QStringView text, QStringView lowerNeedle, qsizetype from)
+{
+    if (lowerNeedle.isEmpty())
+        return from <= text.size() ? from : -1;
+    const qsizetype lastStart = text.size() - lowerNeedle.size();
+    const char16_t first = lowerNeedle[0].unicode();
+    for (qsizetype i = from; i <= lastStart; ++i) {
+        // Every needle here starts with a character that only itself lower-cases to.
+        if (first < 0x80 && !QChar::isLetter(first)) {
+            i = text.indexOf(QChar(first), i);
+            if (i < 0 || i > lastStart)
+                return -1;
+        }
+        if (matchesLoweredAt(text, i, lowerNeedle))
+            return i;
+    }
+    return -1;
+}
+
+QString GetHtmlTitle(QStringView html)
+{
+    const qsizetype start = IndexOfLowered(html, u"<title");
+    if (start < 0)
+        return {};
+    const qsizetype close = html.indexOf(u'>', start);
+    if (close < 0)
+        return {};
+    const qsizetype textStart = close + 1;
+    const qsizetype end = IndexOfLowered(html, u"</title>", textStart);
+    if (end < 0)
+        return {};
+    return html.sliced(textStart, end - textStart).toString();
+}

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QString>
+#include <QStringView>
+
+#include <functional>
+
+// Windows-31J (CP932), the encoding of the settings file and the link log.
+
+// Called with a code point that CP932 cannot represent; returns the bytes to write in its place.
+using Cp932Fallback = std::function<QByteArray(char32_t)>;
+
+QByteArray EncodeCp932(QStringView text, const Cp932Fallback &fallback);
+// Bytes that are not valid CP932 become U+FFFD.
+QString DecodeCp932(QByteArrayView bytes);
+
+QByteArray QuestionMarkFallback(char32_t);
+QByteArray CharacterReferenceFallback(char32_t codePoint); // "&#128512;"
