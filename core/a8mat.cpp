@@ -54,6 +54,7 @@ A8matCommit CommitA8matSettings(A8matRecord &record, const SlotTexts &pasted, co
     record.A8matImage = codes[0];
     record.A8matText = codes[1];
     record.A8matMail = codes[2];
-    const bool anySet = !record.A8matImage.isEmpty() || !record.A8matMail.isEmpty() || !record.A8matText.isEmpty();
+    const bool anySet =
+        !record.A8matImage.isEmpty() || !record.A8matMail.isEmpty() || !record.A8matText.isEmpty();
     return anySet ? A8matCommit::Stored : A8matCommit::NoneSet;
 }

@@ -1,9 +1,8 @@
 #pragma once
 
-#include <QString>
-
 #include <array>
 #include <optional>
+#include <QString>
 
 // The pasted official links and the a8mat codes taken from them, slot 0 image, 1 text, 2 mail.
 // The program state holds these fields among others.

@@ -1,8 +1,7 @@
 #pragma once
 
-#include <QDateTime>
-
 #include <functional>
+#include <QDateTime>
 
 // The local clock, injectable so that tests can set the time.
 using Clock = std::function<QDateTime()>;

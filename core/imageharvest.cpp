@@ -29,9 +29,9 @@ struct Span
 
 struct PassState
 {
-    qsizetype rStart = 0;      // first position of R
-    qsizetype opening = -1;    // opening quote of the waiting occurrence, -1 when R held none
-    bool waiting = false;      // an occurrence waits for its closing quote
+    qsizetype rStart = 0;   // first position of R
+    qsizetype opening = -1; // opening quote of the waiting occurrence, -1 when R held none
+    bool waiting = false;   // an occurrence waits for its closing quote
     std::vector<Span> accepted;
 };
 

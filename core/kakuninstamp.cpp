@@ -29,8 +29,8 @@ QString MakeKakuninStamp(const QDateTime &localTime)
     const QTime time = localTime.time();
     const int century = date.year() / 100;
     const int yearInCentury = date.year() - 100 * century;
-    return twoDigits(time.second()) + twoDigits(time.minute()) + twoDigits(time.hour()) + twoDigits(date.day())
-           + twoDigits(date.month()) + twoDigits(yearInCentury) + twoDigits(century);
+    return twoDigits(time.second()) + twoDigits(time.minute()) + twoDigits(time.hour()) +
+           twoDigits(date.day()) + twoDigits(date.month()) + twoDigits(yearInCentury) + twoDigits(century);
 }
 
 bool DateCheck(QStringView stamp)
@@ -46,6 +46,6 @@ bool DateCheck(QStringView stamp)
     }
     const auto [second, minute, hour, day, month, yearInCentury, century] = piece;
     const int year = yearInCentury + 100 * century;
-    return year >= 2005 && year <= 2050 && month >= 1 && month <= 12 && day >= 1 && day <= 31 && hour <= 23
-           && minute <= 60 && second <= 60;
+    return year >= 2005 && year <= 2050 && month >= 1 && month <= 12 && day >= 1 && day <= 31 && hour <= 23 &&
+           minute <= 60 && second <= 60;
 }

@@ -28,7 +28,8 @@ QString anchorStart(QStringView code, QStringView urlText)
 
 QString impressionPixel(QStringView code)
 {
-    return concat({u"<img border=\"0\" width=\"1\" height=\"1\" src=\"", ImpressionPixelBase, code, u"\" alt=\"\">"});
+    return concat(
+        {u"<img border=\"0\" width=\"1\" height=\"1\" src=\"", ImpressionPixelBase, code, u"\" alt=\"\">"});
 }
 
 } // namespace

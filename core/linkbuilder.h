@@ -1,11 +1,10 @@
 #pragma once
 
-#include <QString>
-#include <QStringView>
+#include "lanvoro/buildconfig.h"
 
 #include <optional>
-
-#include "lanvoro/buildconfig.h"
+#include <QString>
+#include <QStringView>
 
 // Caption of the width option that adds no width attribute.
 inline constexpr QStringView NoWidthCaption = u"指定無し";

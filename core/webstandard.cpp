@@ -18,9 +18,12 @@ QStringView trimmedOf(QStringView text, QChar blank)
     return text.sliced(first, last - first);
 }
 
+// The simple (one-to-one) lower-case mapping. Qt leaves U+0130 alone because its full mapping is two
+// characters; its simple mapping is "i".
 char16_t lowered(char16_t unit)
 {
-    return QChar::toLower(char32_t(unit));
+    constexpr char16_t CapitalIWithDot = 0x0130;
+    return unit == CapitalIWithDot ? u'i' : char16_t(QChar::toLower(char32_t(unit)));
 }
 
 bool matchesLoweredAt(QStringView text, qsizetype at, QStringView lowerNeedle)
@@ -67,9 +70,8 @@ QString PercentEncode(QString &text)
     out.reserve(text.size() * 3);
     QStringEncoder encoder("EUC-JP", QStringConverter::Flag::Stateless);
     for (qsizetype i = 0; i < text.size();) {
-        const qsizetype width = (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate())
-                                    ? 2
-                                    : 1;
+        const qsizetype width =
+            (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) ? 2 : 1;
         const QStringView codePoint = QStringView(text).sliced(i, width);
         if (width == 1 && text[i].unicode() < 0x80) {
             const char ascii = char(text[i].unicode());

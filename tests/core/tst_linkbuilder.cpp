@@ -1,0 +1,111 @@
+#include "core/linkbuilder.h"
+#include "tests/testenvironment.h"
+
+#include <optional>
+
+using OptionalUrl = std::optional<QString>;
+Q_DECLARE_METATYPE(OptionalUrl)
+
+class TestLinkBuilder final : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void defaults();
+    void imageTag_data();
+    void imageTag();
+    void links_data();
+    void links();
+};
+
+void TestLinkBuilder::defaults()
+{
+    // The network's fixed hosts; a build may override them.
+    QCOMPARE(ClickRedirectBase, u"http://px.a8.net/svt/ejp?a8mat=");
+    QCOMPARE(ImpressionPixelBase, u"http://www10.a8.net/0.gif?a8mat=");
+}
+
+void TestLinkBuilder::imageTag_data()
+{
+    QTest::addColumn<OptionalUrl>("url");
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<QString>("expected");
+    const QString u = u"http://a/1.jpg"_qs;
+    QTest::newRow("no width") << OptionalUrl(u) << NoWidthCaption.toString()
+                              << u"<img border=\"0\" alt=\"\" src=\"http://a/1.jpg\">"_qs;
+    QTest::newRow("width 300") << OptionalUrl(u) << u"300"_qs
+                               << u"<img border=\"0\" alt=\"\" src=\"http://a/1.jpg\" width=\"300\" >"_qs;
+    QTest::newRow("no option selected")
+        << OptionalUrl(u) << u""_qs << u"<img border=\"0\" alt=\"\" src=\"http://a/1.jpg\">"_qs;
+    QTest::newRow("no picture") << OptionalUrl() << u"300"_qs << u""_qs;
+    QTest::newRow("empty entry still a picture")
+        << OptionalUrl(u""_qs) << NoWidthCaption.toString() << u"<img border=\"0\" alt=\"\" src=\"\">"_qs;
+}
+
+void TestLinkBuilder::imageTag()
+{
+    QFETCH(OptionalUrl, url);
+    QFETCH(QString, caption);
+    QFETCH(QString, expected);
+    QCOMPARE(MakeImageTag(url, caption), expected);
+}
+
+void TestLinkBuilder::links_data()
+{
+    QTest::addColumn<QString>("urlText");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("tag");
+    QTest::addColumn<QString>("imageLink");
+    QTest::addColumn<QString>("textLink");
+    QTest::addColumn<QString>("mailLink");
+
+    const QString tag = u"<img border=\"0\" alt=\"\" src=\"http://a/1.jpg\">"_qs;
+    QTest::newRow("product")
+        << u"http://item.rakuten.co.jp/shop/x/"_qs << u"商品 名"_qs << tag
+        << u"<a "
+           u"href=\"http://px.a8.net/svt/"
+           u"ejp?a8mat=CODE&a8ejpredirect=http%3A%2F%2Fitem.rakuten.co.jp%2Fshop%2Fx%2F\" "
+           u"target=\"_blank\">\r\n"
+           "<img border=\"0\" alt=\"\" src=\"http://a/1.jpg\"></a>\r\n"
+           "<img border=\"0\" width=\"1\" height=\"1\" src=\"http://www10.a8.net/0.gif?a8mat=CODE\" alt=\"\">"_qs
+        << u"<a "
+           u"href=\"http://px.a8.net/svt/"
+           u"ejp?a8mat=CODE&a8ejpredirect=http%3A%2F%2Fitem.rakuten.co.jp%2Fshop%2Fx%2F\" "
+           u"target=\"_blank\">商品 名</a>\r\n"
+           "<img border=\"0\" width=\"1\" height=\"1\" src=\"http://www10.a8.net/0.gif?a8mat=CODE\" alt=\"\">"_qs
+        << u"http://px.a8.net/svt/ejp?a8mat=CODE&a8ejpredirect=http%3A%2F%2Fitem.rakuten.co.jp%2Fshop%2Fx%2F"_qs;
+    QTest::newRow("empty url, no picture")
+        << u""_qs << u""_qs << u""_qs
+        << u"<a href=\"http://px.a8.net/svt/ejp?a8mat=CODE&a8ejpredirect=\" target=\"_blank\">\r\n</a>\r\n"
+           "<img border=\"0\" width=\"1\" height=\"1\" src=\"http://www10.a8.net/0.gif?a8mat=CODE\" alt=\"\">"_qs
+        << u"<a href=\"http://px.a8.net/svt/ejp?a8mat=CODE&a8ejpredirect=\" target=\"_blank\"></a>\r\n"
+           "<img border=\"0\" width=\"1\" height=\"1\" src=\"http://www10.a8.net/0.gif?a8mat=CODE\" alt=\"\">"_qs
+        << u"http://px.a8.net/svt/ejp?a8mat=CODE&a8ejpredirect="_qs;
+    QTest::newRow("query characters unencoded, title markup kept")
+        << u"a?b&c=%41#d "_qs << u"<b>\"x\"</b>\r\ny"_qs << u""_qs
+        << u"<a href=\"http://px.a8.net/svt/ejp?a8mat=CODE&a8ejpredirect=a?b&c=%41#d \" "
+           u"target=\"_blank\">\r\n</a>\r\n"
+           "<img border=\"0\" width=\"1\" height=\"1\" src=\"http://www10.a8.net/0.gif?a8mat=CODE\" alt=\"\">"_qs
+        << u"<a href=\"http://px.a8.net/svt/ejp?a8mat=CODE&a8ejpredirect=a?b&c=%41#d \" "
+           u"target=\"_blank\"><b>\"x\"</b>\r\ny</a>\r\n"
+           "<img border=\"0\" width=\"1\" height=\"1\" src=\"http://www10.a8.net/0.gif?a8mat=CODE\" alt=\"\">"_qs
+        << u"http://px.a8.net/svt/ejp?a8mat=CODE&a8ejpredirect=a?b&c=%41#d "_qs;
+}
+
+void TestLinkBuilder::links()
+{
+    QFETCH(QString, urlText);
+    QFETCH(QString, title);
+    QFETCH(QString, tag);
+    QFETCH(QString, imageLink);
+    QFETCH(QString, textLink);
+    QFETCH(QString, mailLink);
+    const QString code = u"CODE"_qs;
+    QCOMPARE(MakeImageLink(code, urlText, tag), imageLink);
+    QCOMPARE(MakeTextLink(code, urlText, title), textLink);
+    QCOMPARE(MakeMailLink(code, urlText), mailLink);
+    QCOMPARE(MakeImageLink(code, urlText, tag), MakeImageLink(code, urlText, tag));
+}
+
+LANVORO_TEST_CORE_MAIN(TestLinkBuilder)
+#include "tst_linkbuilder.moc"
