@@ -1,7 +1,7 @@
 #include "core/imageharvest.h"
 
 #include <array>
-#include <vector>
+#include <utility>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -21,18 +21,12 @@ constexpr std::array<std::u16string_view, PassCount> Extensions = {
     u"jpg", u"JPG", u"jpeg", u"JPEG", u"gif", u"GIF", u"BMP", u"png", u"PNG",
 };
 
-struct Span
-{
-    qsizetype start;
-    qsizetype length;
-};
-
 struct PassState
 {
     qsizetype rStart = 0;   // first position of R
     qsizetype opening = -1; // opening quote of the waiting occurrence, -1 when R held none
     bool waiting = false;   // an occurrence waits for its closing quote
-    std::vector<Span> accepted;
+    QStringList accepted;
 };
 
 // Pass index whose extension follows the "." at `dot`, or -1.
@@ -62,15 +56,24 @@ class Harvester
 public:
     explicit Harvester(QStringView html) : m_html(html) {}
 
+    // A candidate is copied as soon as it closes, while its text is still in the cache. Passes that
+    // close on the same quote from the same opening quote hold the same value and share one copy.
     void onQuote(qsizetype quote)
     {
         m_lastQuote = quote;
+        qsizetype copiedOpening = -1;
+        QString copy;
         for (unsigned mask = m_waitingMask; mask != 0; mask &= mask - 1) {
             PassState &pass = m_passes[__builtin_ctz(mask)];
             if (pass.opening >= 0) {
-                const Span candidate{pass.opening + 1, quote - pass.opening - 1};
-                if (startsWithHttp(m_html.sliced(candidate.start, candidate.length)))
-                    pass.accepted.push_back(candidate);
+                const QStringView candidate = m_html.sliced(pass.opening + 1, quote - pass.opening - 1);
+                if (startsWithHttp(candidate)) {
+                    if (copiedOpening != pass.opening) {
+                        copy = candidate.toString();
+                        copiedOpening = pass.opening;
+                    }
+                    pass.accepted.append(copy);
+                }
             }
             pass.waiting = false;
             pass.rStart = quote + 1;
@@ -92,13 +95,15 @@ public:
     }
 
     // An occurrence still waiting at the end has no closing quote: it adds nothing.
-    QStringList result() const
+    QStringList takeResult()
     {
+        qsizetype total = 0;
+        for (const PassState &pass : m_passes)
+            total += pass.accepted.size();
         QStringList list;
-        for (const PassState &pass : m_passes) {
-            for (const Span &span : pass.accepted)
-                list.append(m_html.sliced(span.start, span.length).toString());
-        }
+        list.reserve(total);
+        for (PassState &pass : m_passes)
+            list.append(std::move(pass.accepted));
         return list;
     }
 
@@ -118,22 +123,40 @@ void visit(Harvester &harvester, QStringView html, qsizetype i)
         harvester.onDot(i);
 }
 
+#if defined(__SSE2__)
+// Byte mask of the eight characters in `chunk` that equal `ch` (two bits a character).
+unsigned equalMask(__m128i chunk, char16_t ch)
+{
+    return unsigned(_mm_movemask_epi8(_mm_cmpeq_epi16(chunk, _mm_set1_epi16(short(ch)))));
+}
+
+// Byte mask of the characters that can follow the "." of an extension: j, g, p or b in either case.
+// Most dots of a page (host names, CSS classes, scripts, numbers) fail this test and cost nothing.
+unsigned extensionLeadMask(__m128i chunk)
+{
+    const __m128i folded = _mm_or_si128(chunk, _mm_set1_epi16(0x20));
+    return equalMask(folded, u'j') | equalMask(folded, u'g') | equalMask(folded, u'p') |
+           equalMask(folded, u'b');
+}
+#endif
+
 void scan(QStringView html, Harvester &harvester)
 {
     const char16_t *data = reinterpret_cast<const char16_t *>(html.utf16());
     const qsizetype size = html.size();
     qsizetype i = 0;
 #if defined(__SSE2__)
-    const __m128i quote = _mm_set1_epi16('"');
-    const __m128i dot = _mm_set1_epi16('.');
-    for (; i + 8 <= size; i += 8) {
+    for (; i + 9 <= size; i += 8) {
         const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i *>(data + i));
-        const __m128i hits = _mm_or_si128(_mm_cmpeq_epi16(chunk, quote), _mm_cmpeq_epi16(chunk, dot));
-        unsigned mask = unsigned(_mm_movemask_epi8(hits));
-        while (mask != 0) {
-            const int byte = __builtin_ctz(mask);
-            visit(harvester, html, i + byte / 2);
-            mask &= ~(3u << byte);
+        const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i *>(data + i + 1));
+        const unsigned quotes = equalMask(chunk, u'"');
+        const unsigned dots = equalMask(chunk, u'.') & extensionLeadMask(next);
+        for (unsigned events = (quotes | dots) & 0x5555u; events != 0; events &= events - 1) {
+            const int byte = __builtin_ctz(events);
+            if (quotes & (1u << byte))
+                harvester.onQuote(i + byte / 2);
+            else
+                harvester.onDot(i + byte / 2);
         }
     }
 #endif
@@ -147,5 +170,5 @@ QStringList HarvestImageUrls(QStringView html)
 {
     Harvester harvester(html);
     scan(html, harvester);
-    return harvester.result();
+    return harvester.takeResult();
 }

@@ -1,6 +1,6 @@
 #include "core/webstandard.h"
 
-#include <QStringEncoder>
+#include "core/charencoding.h"
 
 namespace {
 
@@ -46,16 +46,6 @@ void appendPercentTriplets(QString &out, QByteArrayView bytes)
     }
 }
 
-// EUC-JP bytes of one code point, or of "?" when EUC-JP has no such character.
-QByteArray eucJpBytes(QStringEncoder &encoder, QStringView codePoint)
-{
-    encoder.resetState();
-    QByteArray bytes = encoder.encode(codePoint);
-    if (encoder.hasError() || bytes.isEmpty())
-        return QByteArrayLiteral("?");
-    return bytes;
-}
-
 } // namespace
 
 QString TrimBlank(QStringView text)
@@ -66,21 +56,11 @@ QString TrimBlank(QStringView text)
 QString PercentEncode(QString &text)
 {
     text = TrimBlank(text);
+    const QByteArray bytes =
+        EncodeEachCodePoint("EUC-JP", text, [](char32_t) { return QByteArrayLiteral("?"); });
     QString out;
-    out.reserve(text.size() * 3);
-    QStringEncoder encoder("EUC-JP", QStringConverter::Flag::Stateless);
-    for (qsizetype i = 0; i < text.size();) {
-        const qsizetype width =
-            (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) ? 2 : 1;
-        const QStringView codePoint = QStringView(text).sliced(i, width);
-        if (width == 1 && text[i].unicode() < 0x80) {
-            const char ascii = char(text[i].unicode());
-            appendPercentTriplets(out, QByteArrayView(&ascii, 1));
-        } else {
-            appendPercentTriplets(out, eucJpBytes(encoder, codePoint));
-        }
-        i += width;
-    }
+    out.reserve(bytes.size() * 3);
+    appendPercentTriplets(out, bytes);
     return out;
 }
 

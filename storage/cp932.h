@@ -1,19 +1,20 @@
 #pragma once
 
+#include "core/charencoding.h"
+
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
 #include <QStringView>
 
-#include <functional>
-
 // Windows-31J (CP932), the encoding of the settings file and the link log.
 
-// Called with a code point that CP932 cannot represent; returns the bytes to write in its place.
-using Cp932Fallback = std::function<QByteArray(char32_t)>;
+// Called with a code point that CP932 cannot represent (an unpaired surrogate included); returns the
+// bytes to write in its place.
+using Cp932Fallback = EncodeFallback;
 
 QByteArray EncodeCp932(QStringView text, const Cp932Fallback &fallback);
-// Bytes that are not valid CP932 become U+FFFD.
+// Bytes that are not valid CP932 become U+FFFD; an invalid pair never swallows an ASCII byte.
 QString DecodeCp932(QByteArrayView bytes);
 
 QByteArray QuestionMarkFallback(char32_t);

@@ -65,6 +65,8 @@ void TestWebStandard::percentEncode_data()
     QTest::newRow("two-byte character") << u"あ"_qs << u"%A4%A2"_qs;
     QTest::newRow("half-width katakana") << u"ｱ"_qs << u"%8E%B1"_qs;
     QTest::newRow("unmappable becomes question mark") << u"a\U0001F600b"_qs << u"%61%3F%62"_qs;
+    QTest::newRow("characters after an unmappable one")
+        << u"\U0001F600テ\U0001F600あ"_qs << u"%3F%A5%C6%3F%A4%A2"_qs;
     QTest::newRow("lone surrogate") << QString(QChar(0xD800)) << u"%3F"_qs;
     QTest::newRow("trimmed first") << u" / "_qs << u"%2F"_qs;
 }

@@ -1,0 +1,254 @@
+#include "storage/settingsfile.h"
+
+#include "core/kakuninstamp.h"
+#include "core/webstandard.h"
+#include "storage/cp932.h"
+#include "storage/settingsnumber.h"
+
+#include <cmath>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+namespace {
+
+constexpr QStringView LineEnd = u"\r\n";
+
+struct Target
+{
+    ProgramState &state;
+    WindowSettings &window;
+};
+
+struct KeyRule
+{
+    QStringView key;
+    void (*apply)(Target &target, QStringView value);
+};
+
+QString settingsPath(const QString &directory)
+{
+    return QDir(directory).filePath(QString::fromLatin1(SettingsFileName));
+}
+
+QString failureReason(const QString &what, const QString &path, const QString &cause)
+{
+    return what.arg(QDir::toNativeSeparators(path)) + QStringLiteral("\n理由: ") + cause;
+}
+
+// A line break inside a value travels as a lone LF, which does not end a line of the file.
+QString breaksAsLineFeeds(QStringView value)
+{
+    QString text = value.toString();
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    text.replace(u'\r', u'\n');
+    return text;
+}
+
+QString lineFeedsAsBreaks(QStringView value)
+{
+    QString text = value.toString();
+    text.replace(QStringLiteral("\n"), LineEnd.toString());
+    return text;
+}
+
+void applyChkBr(Target &target, QStringView value)
+{
+    // nearbyint rounds a half to the even neighbour; a state the box cannot take is not applied.
+    const double state = std::nearbyint(NumberValue(value));
+    if (state == 0 || state == 1 || state == 2)
+        target.window.chkBr = int(state);
+}
+
+template <float WindowSettings::*Position> void applyPosition(Target &target, QStringView value)
+{
+    const auto twips = float(NumberValue(value));
+    if (std::isfinite(twips))
+        target.window.*Position = twips;
+}
+
+template <QString A8matRecord::*Field> void applyRecordText(Target &target, QStringView value)
+{
+    target.state.*Field = lineFeedsAsBreaks(value);
+}
+
+void applyUrl(Target &target, QStringView value)
+{
+    target.window.txtUrl = lineFeedsAsBreaks(value);
+}
+
+void applySizeChangeVisible(Target &target, QStringView value)
+{
+    // This key only ever shows the width options.
+    if (NumberValue(value) > 0)
+        target.window.picSizeVisible = true;
+}
+
+void applyKakunin(Target &target, QStringView value)
+{
+    target.state.KakuninStamp = lineFeedsAsBreaks(value);
+    target.state.KakuninDone = DateCheck(target.state.KakuninStamp);
+}
+
+void applyKakuninNext(Target &target, QStringView value)
+{
+    // The disclaimer's "次回も確認する" box is checked whenever the dialog is made, so only the state
+    // changes.
+    if (NumberValue(value) == 1) {
+        target.state.KakuninNext = 1;
+        target.state.KakuninDone = false;
+    }
+}
+
+// Compared in this order with the lower-cased key; the first that matches applies.
+const KeyRule KeyRules[] = {
+    {u"txturl", applyUrl},
+    {u"chkbr", applyChkBr},
+    {u"a8imagelinkorg", applyRecordText<&A8matRecord::A8ImageLinkOrg>},
+    {u"a8textlinkorg", applyRecordText<&A8matRecord::A8TextLinkOrg>},
+    {u"a8maillinkorg", applyRecordText<&A8matRecord::A8MailLinkOrg>},
+    {u"a8matimage", applyRecordText<&A8matRecord::A8matImage>},
+    {u"a8mattext", applyRecordText<&A8matRecord::A8matText>},
+    {u"a8matmail", applyRecordText<&A8matRecord::A8matMail>},
+    {u"sizechangevisible", applySizeChangeVisible},
+    {u"top", applyPosition<&WindowSettings::top>},
+    {u"left", applyPosition<&WindowSettings::left>},
+    {u"kakunin", applyKakunin},
+    {u"kakuninnext", applyKakuninNext},
+};
+
+void applyLine(QStringView line, Target &target)
+{
+    const QList<QStringView> fields = line.split(u'|');
+    // Blank lines and known keys without "|" have no value and leave everything as it is.
+    if (fields.size() < 2)
+        return;
+    const QString key = TrimBlank(fields[0]).toLower();
+    const QString value = TrimBlank(fields[1]);
+    for (const KeyRule &rule : KeyRules) {
+        if (key == rule.key) {
+            rule.apply(target, value);
+            return;
+        }
+    }
+}
+
+// A line ends at CR, together with an LF right after it; a lone LF stays inside its line.
+QList<QStringView> linesOf(QStringView text)
+{
+    QList<QStringView> lines;
+    qsizetype start = 0;
+    while (start < text.size()) {
+        qsizetype end = text.indexOf(u'\r', start);
+        if (end < 0)
+            end = text.size();
+        lines.append(text.sliced(start, end - start));
+        start = end + 1;
+        if (start < text.size() && text[start] == u'\n')
+            ++start;
+    }
+    return lines;
+}
+
+void appendLine(QString &text, QStringView key, QStringView value)
+{
+    text += key;
+    text += u" | ";
+    text += breaksAsLineFeeds(value);
+    text += LineEnd;
+}
+
+QString sizeChangeLine(bool visible)
+{
+    QString line;
+    appendLine(line, u"SizeChangeVisible", visible ? u"1" : u"0");
+    return line;
+}
+
+QString settingsText(const ProgramState &state, const WindowSettings &window)
+{
+    QString text;
+    appendLine(text, u"Left", SignedNumberText(window.left));
+    appendLine(text, u"Top", SignedNumberText(window.top));
+    appendLine(text, u"txtUrl", TrimBlank(window.txtUrl));
+    appendLine(text, u"chkBr", SignedNumberText(float(window.chkBr)));
+    appendLine(text, u"a8imagelinkorg", state.A8ImageLinkOrg);
+    appendLine(text, u"a8textlinkorg", state.A8TextLinkOrg);
+    appendLine(text, u"a8maillinkorg", state.A8MailLinkOrg);
+    appendLine(text, u"a8matimage", state.A8matImage);
+    appendLine(text, u"a8mattext", state.A8matText);
+    appendLine(text, u"a8matmail", state.A8matMail);
+    appendLine(text, u"kakunin", state.KakuninStamp);
+    appendLine(text, u"kakuninNext", QString::number(state.KakuninNext));
+    text += sizeChangeLine(window.picSizeVisible);
+    return text;
+}
+
+// Writes a temporary file beside `path` and renames it over the old one, so that a failure leaves the
+// old file whole. Returns the cause of a failure, or "".
+QString writeWholeFile(const QString &path, const QByteArray &bytes)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return file.errorString();
+    if (file.write(bytes) != bytes.size()) {
+        const QString cause = file.errorString();
+        file.cancelWriting();
+        return cause;
+    }
+    if (!file.commit())
+        return file.errorString();
+    return {};
+}
+
+// Creates the missing file with its one start line; its bytes go to `bytes`.
+LoadResult createdFile(const QString &path, QByteArray &bytes)
+{
+    bytes = EncodeCp932(sizeChangeLine(false), QuestionMarkFallback);
+    const QString cause = writeWholeFile(path, bytes);
+    if (cause.isEmpty())
+        return {};
+    return {LoadResult::Status::CreateFailed,
+            failureReason(QStringLiteral("設定ファイル「%1」を作成できませんでした。"), path, cause)};
+}
+
+LoadResult readFile(const QString &path, QByteArray &bytes)
+{
+    QFile file(path);
+    if (file.open(QIODevice::ReadOnly)) {
+        bytes = file.readAll();
+        if (file.error() == QFileDevice::NoError)
+            return {};
+    }
+    return {LoadResult::Status::ReadFailed,
+            failureReason(QStringLiteral("設定ファイル「%1」を読み込めませんでした。"), path,
+                          file.errorString())};
+}
+
+} // namespace
+
+LoadResult LoadSettings(const QString &directory, ProgramState &state, WindowSettings &window)
+{
+    const QString path = settingsPath(directory);
+    QByteArray bytes;
+    const LoadResult result = QFileInfo::exists(path) ? readFile(path, bytes) : createdFile(path, bytes);
+    if (!result.ok())
+        return result;
+    Target target{state, window};
+    const QString text = DecodeCp932(bytes);
+    for (const QStringView line : linesOf(text))
+        applyLine(line, target);
+    return result;
+}
+
+FileResult SaveSettings(const QString &directory, const ProgramState &state, const WindowSettings &window)
+{
+    const QString path = settingsPath(directory);
+    const QString cause =
+        writeWholeFile(path, EncodeCp932(settingsText(state, window), QuestionMarkFallback));
+    if (cause.isEmpty())
+        return {};
+    return FileResult::failure(
+        failureReason(QStringLiteral("設定ファイル「%1」を保存できませんでした。"), path, cause));
+}

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QString>
+#include <QStringView>
+
+// The numbers of the settings file.
+
+// The value of the decimal number at the start of a field: optional sign, digits, optional "." and
+// digits, optional exponent (E or D in either case, optional sign, digits). Blanks, TABs and line feeds
+// anywhere are skipped, reading stops at the first character that cannot continue the number, and a
+// field that does not begin with a number is 0. The point is the decimal separator on every system.
+double NumberValue(QStringView field);
+
+// A blank, or "-" when negative, then the shortest digits that NumberValue reads back to the same float:
+// no decimal point for a whole number, an upper-case "E" when an exponent is needed.
+QString SignedNumberText(float value);

@@ -1,0 +1,154 @@
+#include "core/linkbuilder.h"
+#include "storage/linklog.h"
+#include "tests/storage/testfiles.h"
+#include "tests/testenvironment.h"
+
+#include <memory>
+Q_DECLARE_METATYPE(LinkBoxes)
+
+namespace {
+
+// Hands out the given times one per reading; `readings` counts them.
+Clock clockOf(const QList<QDateTime> &times, const std::shared_ptr<int> &readings)
+{
+    return [times, readings] {
+        return times.value(qMin((*readings)++, int(times.size()) - 1));
+    };
+}
+
+// One record as the log's reader sees it, headings in CP932 bytes.
+QByteArray record(const QByteArray &stamp, const QByteArray &image, const QByteArray &text,
+                  const QByteArray &mail)
+{
+    return "<!-- " + stamp +
+           " -->\r\n"
+           "<!-- [\x89\xE6\x91\x9C\x83\x8A\x83\x93\x83\x4E] -->\r\n\r\n" // 画像リンク
+           + image +
+           "\r\n\r\n"
+           "<!-- [\x83\x65\x83\x4C\x83\x58\x83\x67\x83\x8A\x83\x93\x83\x4E] -->\r\n\r\n" // テキストリンク
+           + text +
+           "\r\n\r\n"
+           "<!-- [\x83\x81\x81\x5B\x83\x8B\x83\x8A\x83\x93\x83\x4E] -->\r\n\r\n" // メールリンク
+           + mail +
+           "\r\n\r\n"
+           "<!-- -->\r\n\r\n\r\n\r\n";
+}
+
+const QDateTime Afternoon(QDate(2024, 3, 5), QTime(15, 4, 5));
+const QString AfternoonFile = u"log/log20240305.txt"_qs;
+const QByteArray AfternoonStamp = "2024/03/05 15:04:05";
+
+} // namespace
+
+class TestLinkLog final : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void record_data();
+    void record();
+    void appendsToExistingFile();
+    void midnightStraddle();
+    void failure_data();
+    void failure();
+};
+
+void TestLinkLog::record_data()
+{
+    QTest::addColumn<LinkBoxes>("boxes");
+    QTest::addColumn<QByteArray>("image");
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<QByteArray>("mail");
+    QTest::addColumn<int>("physicalLines");
+
+    const QString url = u"https://item.rakuten.co.jp/shop/item-01/"_qs;
+    const LinkBoxes fresh{MakeImageLink(u"IMG1", url, u"<img src=\"https://x.example/p.jpg\" border=\"0\">"),
+                          MakeTextLink(u"TXT1", url, u"Title"), MakeMailLink(u"MAIL1", url)};
+    QTest::newRow("fresh links") << fresh << fresh.imageLink.toLatin1() << fresh.textLink.toLatin1()
+                                 << fresh.mailLink.toLatin1() << 20;
+    QTest::newRow("empty boxes") << LinkBoxes{} << QByteArray() << QByteArray() << QByteArray() << 17;
+    QTest::newRow("only the mail box set")
+        << LinkBoxes{{}, {}, u"m"_qs} << QByteArray() << QByteArray() << QByteArray("m") << 17;
+    QTest::newRow("japanese title") << LinkBoxes{{}, u"<a>楽天～①</a>"_qs, {}} << QByteArray()
+                                    << QByteArray("<a>\x8A\x79\x93\x56\x81\x60\x87\x40</a>") << QByteArray()
+                                    << 17;
+    QTest::newRow("unmappable characters as references")
+        << LinkBoxes{u"<a>\U0001F600</a>"_qs, QString(QChar(0xD800)), u"\u00A5"_qs}
+        << QByteArray("<a>&#128512;</a>") << QByteArray("&#55296;") << QByteArray("&#165;") << 17;
+    QTest::newRow("box texts unchanged")
+        << LinkBoxes{u"  a\r\nb  "_qs, u"\t"_qs, u"x\ny"_qs} << QByteArray("  a\r\nb  ") << QByteArray("\t")
+        << QByteArray("x\ny") << 18;
+}
+
+void TestLinkLog::record()
+{
+    QFETCH(LinkBoxes, boxes);
+    QFETCH(QByteArray, image);
+    QFETCH(QByteArray, text);
+    QFETCH(QByteArray, mail);
+    QFETCH(int, physicalLines);
+    QTemporaryDir dir;
+    const auto readings = std::make_shared<int>(0);
+    const FileResult result = AppendLinkLog(dir.path(), boxes, clockOf({Afternoon, Afternoon}, readings));
+    QVERIFY2(result.ok(), qPrintable(result.reason));
+    QCOMPARE(*readings, 2);
+    const QByteArray written = contentOf(dir.filePath(AfternoonFile));
+    QCOMPARE(written, ::record(AfternoonStamp, image, text, mail));
+    QCOMPARE(written.count("\r\n"), physicalLines);
+}
+
+void TestLinkLog::appendsToExistingFile()
+{
+    QTemporaryDir dir;
+    QVERIFY(QDir(dir.path()).mkdir(u"log"_qs));
+    const QByteArray earlier = "<!-- an earlier run -->\r\n";
+    QVERIFY(writeFile(dir.filePath(AfternoonFile), earlier));
+    const QDateTime later = Afternoon.addSecs(3600);
+    const auto readings = std::make_shared<int>(0);
+    const Clock clock = clockOf({Afternoon, Afternoon, later, later}, readings);
+
+    QVERIFY(AppendLinkLog(dir.path(), LinkBoxes{u"1"_qs, {}, {}}, clock).ok());
+    QVERIFY(AppendLinkLog(dir.path(), LinkBoxes{u"2"_qs, {}, {}}, clock).ok());
+    QCOMPARE(contentOf(dir.filePath(AfternoonFile)),
+             earlier + ::record(AfternoonStamp, "1", {}, {}) + ::record("2024/03/05 16:04:05", "2", {}, {}));
+}
+
+void TestLinkLog::midnightStraddle()
+{
+    QTemporaryDir dir;
+    const QDateTime beforeMidnight(QDate(2024, 12, 31), QTime(23, 59, 59, 900));
+    const QDateTime midnight(QDate(2025, 1, 1), QTime(0, 0, 0));
+    const auto readings = std::make_shared<int>(0);
+    QVERIFY(AppendLinkLog(dir.path(), LinkBoxes{}, clockOf({beforeMidnight, midnight}, readings)).ok());
+    QCOMPARE(contentOf(dir.filePath(u"log/log20241231.txt"_qs)), ::record("2025/01/01 00:00:00", {}, {}, {}));
+    QVERIFY(!QFile::exists(dir.filePath(u"log/log20250101.txt"_qs)));
+}
+
+void TestLinkLog::failure_data()
+{
+    QTest::addColumn<QString>("blocker"); // a plain file standing where the log needs a directory
+    QTest::newRow("log is a file") << u"log"_qs;
+    QTest::newRow("day's file is a directory") << AfternoonFile;
+}
+
+void TestLinkLog::failure()
+{
+    QFETCH(QString, blocker);
+    QTemporaryDir dir;
+    if (blocker == AfternoonFile)
+        QVERIFY(QDir(dir.path()).mkpath(AfternoonFile));
+    else
+        QVERIFY(writeFile(dir.filePath(blocker), "keep"));
+    const auto readings = std::make_shared<int>(0);
+    const FileResult result =
+        AppendLinkLog(dir.path(), LinkBoxes{u"a"_qs, {}, {}}, clockOf({Afternoon, Afternoon}, readings));
+    QVERIFY(!result.ok());
+    QVERIFY2(result.reason.startsWith(u"ログファイル「"_qs + dir.filePath(AfternoonFile) +
+                                      u"」を開けませんでした。\n理由: "_qs),
+             qPrintable(result.reason));
+    if (blocker == u"log")
+        QCOMPARE(contentOf(dir.filePath(blocker)), QByteArray("keep"));
+}
+
+LANVORO_TEST_CORE_MAIN(TestLinkLog)
+#include "tst_linklog.moc"

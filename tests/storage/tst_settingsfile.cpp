@@ -1,0 +1,553 @@
+#include "storage/settingsfile.h"
+#include "storage/settingsnumber.h"
+#include "tests/storage/testfiles.h"
+#include "tests/testenvironment.h"
+
+#include <bit>
+#include <cmath>
+#include <limits>
+Q_DECLARE_METATYPE(ProgramState)
+Q_DECLARE_METATYPE(WindowSettings)
+
+namespace {
+
+const QString SettingsName = QString::fromLatin1(SettingsFileName);
+
+QByteArray fixture(const char *name)
+{
+    QFile file(QStringLiteral(LANVORO_FIXTURES_DIR "/settings/") + QString::fromLatin1(name));
+    if (!file.open(QIODevice::ReadOnly))
+        qFatal("missing fixture %s", name);
+    return file.readAll();
+}
+
+// Every saved and loaded value as "name=value", so that a failing comparison names the field.
+QStringList describe(const ProgramState &s, const WindowSettings &w)
+{
+    const auto text = [](const QString &value) {
+        return QString(value).replace(u'\r', u"\\r"_qs).replace(u'\n', u"\\n"_qs);
+    };
+    return {u"left="_qs + QString::number(w.left, 'g', 9),
+            u"top="_qs + QString::number(w.top, 'g', 9),
+            u"txtUrl="_qs + text(w.txtUrl),
+            u"chkBr="_qs + QString::number(w.chkBr),
+            u"picSizeVisible="_qs + QString::number(w.picSizeVisible),
+            u"A8ImageLinkOrg="_qs + text(s.A8ImageLinkOrg),
+            u"A8TextLinkOrg="_qs + text(s.A8TextLinkOrg),
+            u"A8MailLinkOrg="_qs + text(s.A8MailLinkOrg),
+            u"A8matImage="_qs + text(s.A8matImage),
+            u"A8matText="_qs + text(s.A8matText),
+            u"A8matMail="_qs + text(s.A8matMail),
+            u"KakuninStamp="_qs + text(s.KakuninStamp),
+            u"KakuninDone="_qs + QString::number(s.KakuninDone),
+            u"KakuninNext="_qs + QString::number(s.KakuninNext)};
+}
+
+template <typename Change> WindowSettings window(Change change)
+{
+    WindowSettings w;
+    change(w);
+    return w;
+}
+
+template <typename Change> ProgramState state(Change change)
+{
+    ProgramState s;
+    change(s);
+    return s;
+}
+
+const QString ValidStamp = u"09080705032420"_qs;
+const float TrickyFloat = std::bit_cast<float>(0x15AE43FDu); // its shortest digits read back one off
+
+// The values behind the committed saved.txt.
+void fillSavedExample(ProgramState &s, WindowSettings &w)
+{
+    w.left = 1500;
+    w.top = -240.5f;
+    w.txtUrl = u" \thttps://item.rakuten.co.jp/shop/item-01/?x=1  "_qs;
+    w.chkBr = 1;
+    w.picSizeVisible = true;
+    s.A8ImageLinkOrg =
+        u"<a href=\"https://px.a8.net/svt/ejp?a8mat=IMG1\" rel=\"nofollow\">\r\n"
+        "<img border=\"0\" alt=\"\" src=\"https://x.example/p.jpg\"></a>\r"
+        "<img border=\"0\" width=\"1\" height=\"1\" src=\"https://www10.a8.net/0.gif?a8mat=IMG1\" "
+        "alt=\"\">"_qs;
+    s.A8TextLinkOrg =
+        u"<a href=\"https://px.a8.net/svt/ejp?a8mat=TXT1\" "
+        u"rel=\"nofollow\">楽天市場～テスト①－\U0001F600</a>\r\n"
+        "<img border=\"0\" width=\"1\" height=\"1\" src=\"https://www10.a8.net/0.gif?a8mat=TXT1\" "
+        "alt=\"\">"_qs;
+    s.A8MailLinkOrg = u"https://px.a8.net/svt/ejp?a8mat=MAIL1"_qs;
+    s.A8matImage = u"IMG1"_qs;
+    s.A8matText = u"TXT1"_qs;
+    s.A8matMail = u"MAIL1"_qs;
+    s.KakuninStamp = ValidStamp;
+    s.KakuninDone = true;
+    s.KakuninNext = 0;
+}
+
+} // namespace
+
+class TestSettingsFile final : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void numberValue_data();
+    void numberValue();
+    void numberText_data();
+    void numberText();
+    void numberTextReadsBackForEveryFloat();
+    void firstStartCreatesFile();
+    void load_data();
+    void load();
+    void saveMatchesFixture();
+    void roundTrip_data();
+    void roundTrip();
+    void loadFailure_data();
+    void loadFailure();
+    void saveFailureKeepsOldFile_data();
+    void saveFailureKeepsOldFile();
+};
+
+void TestSettingsFile::numberValue_data()
+{
+    constexpr double inf = std::numeric_limits<double>::infinity();
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<double>("value");
+    QTest::newRow("whole") << u"250"_qs << 250.0;
+    QTest::newRow("negative fraction") << u"-12.5"_qs << -12.5;
+    QTest::newRow("plus sign") << u"+3"_qs << 3.0;
+    QTest::newRow("blanks tabs and line feeds skipped") << u" 1 5\t0\n0 "_qs << 1500.0;
+    QTest::newRow("blank after the sign") << u"- 7"_qs << -7.0;
+    QTest::newRow("no digits before the point") << u".5"_qs << 0.5;
+    QTest::newRow("no digits after the point") << u"5."_qs << 5.0;
+    QTest::newRow("exponent E") << u"1.5E3"_qs << 1500.0;
+    QTest::newRow("exponent lower-case e") << u"1.5e+3"_qs << 1500.0;
+    QTest::newRow("exponent D") << u"2D2"_qs << 200.0;
+    QTest::newRow("exponent lower-case d, negative") << u"25d-2"_qs << 0.25;
+    QTest::newRow("exponent letter without digits") << u"4E"_qs << 4.0;
+    QTest::newRow("exponent sign without digits") << u"4E-x"_qs << 4.0;
+    QTest::newRow("stops at a letter") << u"12abc"_qs << 12.0;
+    QTest::newRow("stops at a second point") << u"1.2.3"_qs << 1.2;
+    QTest::newRow("comma is no decimal separator") << u"1,5"_qs << 1.0;
+    QTest::newRow("carriage return stops") << u"1\r2"_qs << 1.0;
+    QTest::newRow("not a number") << u"abc"_qs << 0.0;
+    QTest::newRow("empty") << u""_qs << 0.0;
+    QTest::newRow("sign only") << u"-"_qs << 0.0;
+    QTest::newRow("point only") << u"."_qs << 0.0;
+    QTest::newRow("two signs") << u"--1"_qs << 0.0;
+    QTest::newRow("hex prefix") << u"0x10"_qs << 0.0;
+    QTest::newRow("full-width digits") << u"１２"_qs << 0.0;
+    QTest::newRow("overflow") << u"1E999"_qs << inf;
+    QTest::newRow("negative overflow") << u"-1E999"_qs << -inf;
+    QTest::newRow("huge exponent") << u"1E99999999999999999999"_qs << inf;
+    QTest::newRow("underflow") << u"1E-999"_qs << 0.0;
+    QTest::newRow("leading zeros before overflow") << u"000.0001E310"_qs << 1e306;
+}
+
+void TestSettingsFile::numberValue()
+{
+    QFETCH(QString, field);
+    QFETCH(double, value);
+    QCOMPARE(NumberValue(field), value);
+}
+
+void TestSettingsFile::numberText_data()
+{
+    QTest::addColumn<float>("value");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("whole") << 1500.0f << u" 1500"_qs;
+    QTest::newRow("negative whole") << -1500.0f << u"-1500"_qs;
+    QTest::newRow("zero") << 0.0f << u" 0"_qs;
+    QTest::newRow("negative zero") << -0.0f << u" 0"_qs;
+    QTest::newRow("fraction") << 100.5f << u" 100.5"_qs;
+    QTest::newRow("negative fraction") << -240.5f << u"-240.5"_qs;
+    QTest::newRow("one tenth") << 0.1f << u" 0.1"_qs;
+    QTest::newRow("eight significant digits") << 1234.5677f << u" 1234.5677"_qs;
+    QTest::newRow("large whole") << 1e20f << u" 1E+20"_qs;
+    QTest::newRow("small") << 1e-5f << u" 1E-05"_qs;
+    QTest::newRow("largest float") << std::numeric_limits<float>::max() << u" 3.4028235E+38"_qs;
+    QTest::newRow("shortest digits not enough") << TrickyFloat << u" 7.03853069E-26"_qs;
+}
+
+void TestSettingsFile::numberText()
+{
+    QFETCH(float, value);
+    QFETCH(QString, text);
+    QCOMPARE(SignedNumberText(value), text);
+    QCOMPARE(float(NumberValue(text)), value);
+}
+
+void TestSettingsFile::numberTextReadsBackForEveryFloat()
+{
+    // A spread of bit patterns over all signs, exponents and mantissas.
+    for (quint64 bits = 0; bits <= 0xFFFFFFFFu; bits += 4093) {
+        const float value = std::bit_cast<float>(quint32(bits));
+        if (!std::isfinite(value))
+            continue;
+        const QString text = SignedNumberText(value);
+        if (float(NumberValue(text)) != value)
+            QFAIL(qPrintable(u"%1 does not read back"_qs.arg(text)));
+    }
+}
+
+void TestSettingsFile::firstStartCreatesFile()
+{
+    QTemporaryDir dir;
+    ProgramState s;
+    WindowSettings w;
+    const LoadResult result = LoadSettings(dir.path(), s, w);
+    QVERIFY2(result.ok(), qPrintable(result.reason));
+    QCOMPARE(contentOf(dir.filePath(SettingsName)), QByteArray("SizeChangeVisible | 0\r\n"));
+    QCOMPARE(describe(s, w), describe(ProgramState{}, WindowSettings{}));
+}
+
+void TestSettingsFile::load_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<ProgramState>("expectedState");
+    QTest::addColumn<WindowSettings>("expectedWindow");
+    const ProgramState start;
+    const WindowSettings startWindow;
+
+    QTest::newRow("empty file") << QByteArray() << start << startWindow;
+    QTest::newRow("start line") << QByteArray("SizeChangeVisible | 0\r\n") << start << startWindow;
+    QTest::newRow("key in capitals, tab and blanks")
+        << QByteArray("  LEFT\t|   250\r\n") << start << window([](WindowSettings &w) { w.left = 250; });
+    QTest::newRow("padded keys in any case") << fixture("padded.txt") << state([](ProgramState &s) {
+        s.A8ImageLinkOrg = u"img"_qs;
+        s.A8TextLinkOrg = u"text"_qs;
+        s.A8MailLinkOrg = u"mail"_qs;
+        s.A8matImage = u"s00000001"_qs;
+        s.A8matText = u"s00000002"_qs;
+        s.A8matMail = u"s00000003"_qs;
+        s.KakuninStamp = ValidStamp;
+        s.KakuninDone = true;
+    }) << window([](WindowSettings &w) {
+        w.left = 250;
+        w.top = -75.25f;
+        w.txtUrl = u"http://a.example/x?y=1"_qs;
+        w.chkBr = 0;
+        w.picSizeVisible = true;
+    });
+    QTest::newRow("a blank inside a tab stays part of the key")
+        << QByteArray("\t Top | 5\r\n") << start << startWindow;
+    QTest::newRow("CR-only line ends, last line without one")
+        << fixture("crlines.txt") << state([](ProgramState &s) { s.A8matMail = u"m1"_qs; })
+        << window([](WindowSettings &w) {
+               w.left = 10;
+               w.top = 20;
+               w.txtUrl = u"http://cr.example/"_qs;
+               w.chkBr = 2;
+           });
+    QTest::newRow("lone LF stays inside its line") << fixture("lonelf.txt") << state([](ProgramState &s) {
+        s.A8ImageLinkOrg = u"<a href=\"x\">\r\n<img src=\"y\"></a>"_qs;
+    }) << window([](WindowSettings &w) {
+        w.left = 12;
+        w.txtUrl = u"http://a/\r\nTop"_qs;
+    });
+    QTest::newRow("invalid CP932 bytes") << fixture("invalidbytes.txt") << state([](ProgramState &s) {
+        s.A8matText = u"ab\uFFFDcd\uFFFD"_qs;
+        s.A8matMail = u"\uFFFD"_qs;
+        s.A8matImage = u"楽天"_qs;
+    }) << window([](WindowSettings &w) { w.left = 7; });
+    QTest::newRow("unknown keys and extra fields") << QByteArray("foo | 1\r\nleftx | 2\r\nLeft | 5 | 7\r\n")
+                                                   << start << window([](WindowSettings &w) { w.left = 5; });
+    QTest::newRow("known keys without a pipe")
+        << QByteArray("Left 250\r\ntxtUrl\r\nkakuninnext\r\n") << start << startWindow;
+    QTest::newRow("blank lines") << QByteArray("\r\n  \r\n\t\r\nTop | 3\r\n") << start
+                                 << window([](WindowSettings &w) { w.top = 3; });
+    QTest::newRow("later line overrides")
+        << QByteArray("Left | 1\r\nLeft | 2\r\n") << start << window([](WindowSettings &w) { w.left = 2; });
+    QTest::newRow("url cut at its first pipe")
+        << QByteArray("txtUrl | http://a/?x|y|z\r\n") << start
+        << window([](WindowSettings &w) { w.txtUrl = u"http://a/?x"_qs; });
+    QTest::newRow("value may be empty") << QByteArray("txtUrl |\r\n") << start << startWindow;
+    QTest::newRow("chkbr 0.5 rounds to 0")
+        << QByteArray("chkbr | 0.5\r\n") << start << window([](WindowSettings &w) { w.chkBr = 0; });
+    QTest::newRow("chkbr 1.5 rounds to 2")
+        << QByteArray("chkbr | 1.5\r\n") << start << window([](WindowSettings &w) { w.chkBr = 2; });
+    QTest::newRow("chkbr 2.5 rounds to 2")
+        << QByteArray("chkbr | 2.5\r\n") << start << window([](WindowSettings &w) { w.chkBr = 2; });
+    QTest::newRow("chkbr not a number unchecks")
+        << QByteArray("chkbr | abc\r\n") << start << window([](WindowSettings &w) { w.chkBr = 0; });
+    QTest::newRow("chkbr 7 ignored") << QByteArray("chkbr | 0\r\nchkbr | 7\r\n") << start
+                                     << window([](WindowSettings &w) { w.chkBr = 0; });
+    QTest::newRow("chkbr -1 ignored") << QByteArray("chkbr | -1\r\n") << start << startWindow;
+    QTest::newRow("position not a number moves to 0")
+        << QByteArray("Top | abc\r\nLeft | x1\r\n") << start << window([](WindowSettings &w) {
+               w.top = 0;
+               w.left = 0;
+           });
+    QTest::newRow("position beyond a float ignored")
+        << QByteArray("Top | 1E39\r\nLeft | -1E999\r\n") << start << startWindow;
+    QTest::newRow("sizechangevisible 0.5 shows")
+        << QByteArray("sizechangevisible | 0.5\r\n") << start
+        << window([](WindowSettings &w) { w.picSizeVisible = true; });
+    QTest::newRow("sizechangevisible 1 then 0 stays shown")
+        << QByteArray("SizeChangeVisible | 1\r\nSizeChangeVisible | 0\r\n") << start
+        << window([](WindowSettings &w) { w.picSizeVisible = true; });
+    QTest::newRow("sizechangevisible -1 hides nothing")
+        << QByteArray("SizeChangeVisible | -1\r\n") << start << startWindow;
+    QTest::newRow("kakunin valid") << QByteArray("kakunin | 09080705032420\r\n")
+                                   << state([](ProgramState &s) {
+                                          s.KakuninStamp = ValidStamp;
+                                          s.KakuninDone = true;
+                                      })
+                                   << startWindow;
+    QTest::newRow("kakunin empty") << QByteArray("kakunin | \r\n") << start << startWindow;
+    QTest::newRow("kakunin 13 characters")
+        << QByteArray("kakunin | 0908070503242\r\n")
+        << state([](ProgramState &s) { s.KakuninStamp = u"0908070503242"_qs; }) << startWindow;
+    QTest::newRow("kakunin kept when invalid")
+        << QByteArray("kakunin | 00000001010420\r\n")
+        << state([](ProgramState &s) { s.KakuninStamp = u"00000001010420"_qs; }) << startWindow;
+    const auto dueAgain = state([](ProgramState &s) {
+        s.KakuninStamp = ValidStamp;
+        s.KakuninNext = 1;
+    });
+    QTest::newRow("kakuninnext 1 after a valid stamp")
+        << QByteArray("kakunin | 09080705032420\r\nkakuninNext | 1\r\n") << dueAgain << startWindow;
+    QTest::newRow("kakuninnext 1.0 counts as 1")
+        << QByteArray("kakunin | 09080705032420\r\nkakuninnext | 1.0\r\n") << dueAgain << startWindow;
+    const auto accepted = state([](ProgramState &s) {
+        s.KakuninStamp = ValidStamp;
+        s.KakuninDone = true;
+    });
+    QTest::newRow("kakuninnext 2 has no effect")
+        << QByteArray("kakunin | 09080705032420\r\nkakuninnext | 2\r\n") << accepted << startWindow;
+    QTest::newRow("kakuninnext -1 has no effect")
+        << QByteArray("kakunin | 09080705032420\r\nkakuninnext | -1\r\n") << accepted << startWindow;
+    QTest::newRow("kakunin after kakuninnext judges the stamp again")
+        << QByteArray("kakuninnext | 1\r\nkakunin | 09080705032420\r\n") << state([](ProgramState &s) {
+               s.KakuninStamp = ValidStamp;
+               s.KakuninDone = true;
+               s.KakuninNext = 1;
+           })
+        << startWindow;
+}
+
+void TestSettingsFile::load()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(ProgramState, expectedState);
+    QFETCH(WindowSettings, expectedWindow);
+    QTemporaryDir dir;
+    QVERIFY(writeFile(dir.filePath(SettingsName), file));
+    ProgramState s;
+    WindowSettings w;
+    const LoadResult result = LoadSettings(dir.path(), s, w);
+    QVERIFY2(result.ok(), qPrintable(result.reason));
+    QCOMPARE(describe(s, w), describe(expectedState, expectedWindow));
+    QCOMPARE(contentOf(dir.filePath(SettingsName)), file);
+}
+
+void TestSettingsFile::saveMatchesFixture()
+{
+    QTemporaryDir dir;
+    ProgramState s;
+    WindowSettings w;
+    fillSavedExample(s, w);
+    const FileResult result = SaveSettings(dir.path(), s, w);
+    QVERIFY2(result.ok(), qPrintable(result.reason));
+    QCOMPARE(contentOf(dir.filePath(SettingsName)), fixture("saved.txt"));
+}
+
+void TestSettingsFile::roundTrip_data()
+{
+    QTest::addColumn<ProgramState>("savedState");
+    QTest::addColumn<WindowSettings>("savedWindow");
+    QTest::addColumn<ProgramState>("loadedState");
+    QTest::addColumn<WindowSettings>("loadedWindow");
+
+    QTest::newRow("start values") << ProgramState{} << WindowSettings{} << ProgramState{} << WindowSettings{};
+
+    ProgramState example;
+    WindowSettings exampleWindow;
+    fillSavedExample(example, exampleWindow);
+    ProgramState exampleBack = example;
+    exampleBack.A8ImageLinkOrg.replace(u"</a>\r"_qs, u"</a>\r\n"_qs);
+    exampleBack.A8TextLinkOrg.replace(u"\U0001F600"_qs, u"?"_qs);
+    WindowSettings exampleWindowBack = exampleWindow;
+    exampleWindowBack.txtUrl = u"https://item.rakuten.co.jp/shop/item-01/?x=1"_qs;
+    QTest::newRow("multi-line links come back whole, breaks as CR LF")
+        << example << exampleWindow << exampleBack << exampleWindowBack;
+
+    const auto dueAgain = state([](ProgramState &s) {
+        s.KakuninStamp = ValidStamp;
+        s.KakuninNext = 1;
+    });
+    QTest::newRow("kakuninNext 1 leaves the disclaimer due") << state([](ProgramState &s) {
+        s.KakuninStamp = ValidStamp;
+        s.KakuninDone = true;
+        s.KakuninNext = 1;
+    }) << WindowSettings{} << dueAgain << WindowSettings{};
+
+    const auto positions = window([](WindowSettings &w) {
+        w.left = -1500;
+        w.top = TrickyFloat;
+        w.chkBr = 2;
+    });
+    QTest::newRow("positions and grayed box") << ProgramState{} << positions << ProgramState{} << positions;
+    const auto fractions = window([](WindowSettings &w) {
+        w.left = 0.1f;
+        w.top = 1e20f;
+        w.chkBr = 0;
+    });
+    QTest::newRow("fractions and unchecked box")
+        << ProgramState{} << fractions << ProgramState{} << fractions;
+    QTest::newRow("values are trimmed on reading")
+        << state([](ProgramState &s) { s.A8matImage = u"  code\t"_qs; }) << WindowSettings{}
+        << state([](ProgramState &s) { s.A8matImage = u"code"_qs; }) << WindowSettings{};
+    QTest::newRow("value cut at its first pipe")
+        << state([](ProgramState &s) { s.A8MailLinkOrg = u"http://a/?x|y"_qs; }) << WindowSettings{}
+        << state([](ProgramState &s) { s.A8MailLinkOrg = u"http://a/?x"_qs; }) << WindowSettings{};
+}
+
+void TestSettingsFile::roundTrip()
+{
+    QFETCH(ProgramState, savedState);
+    QFETCH(WindowSettings, savedWindow);
+    QFETCH(ProgramState, loadedState);
+    QFETCH(WindowSettings, loadedWindow);
+    QTemporaryDir dir;
+    const FileResult saved = SaveSettings(dir.path(), savedState, savedWindow);
+    QVERIFY2(saved.ok(), qPrintable(saved.reason));
+    ProgramState s;
+    WindowSettings w;
+    const LoadResult loaded = LoadSettings(dir.path(), s, w);
+    QVERIFY2(loaded.ok(), qPrintable(loaded.reason));
+    QCOMPARE(describe(s, w), describe(loadedState, loadedWindow));
+}
+
+// What stands in the temporary directory before the operation.
+enum class Setup
+{
+    DirectoryOfTheName,
+    UnreadableFile,
+    MissingDirectory,
+    ReadOnlyDirectory,
+    ReadOnlyDirectoryWithFile,
+};
+
+namespace {
+
+const QByteArray OldContent = "Left |  42\r\n";
+
+// A temporary directory set up as `setup` says; its permissions are given back when it goes.
+class FailureSetup final
+{
+public:
+    explicit FailureSetup(Setup setup) : m_directory(prepare(setup)) {}
+    ~FailureSetup()
+    {
+        QFile::setPermissions(m_root.path(),
+                              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    }
+
+    // The directory to pass, or "" when permissions do not stop this user (root).
+    QString directory() const { return m_directory; }
+    QString rootFile(const QString &name) const { return m_root.filePath(name); }
+    QString root() const { return m_root.path(); }
+    // How a reason starts that names the settings file.
+    QString reasonStart() const { return u"設定ファイル「"_qs + m_directory + u'/' + SettingsName + u'」'; }
+
+private:
+    QString prepare(Setup setup) const
+    {
+        const QString root = m_root.path();
+        const QString settings = m_root.filePath(SettingsName);
+        switch (setup) {
+        case Setup::DirectoryOfTheName:
+            QDir(root).mkdir(SettingsName);
+            writeFile(settings + u"/inside.txt"_qs, OldContent);
+            return root;
+        case Setup::UnreadableFile:
+            writeFile(settings, OldContent);
+            QFile::setPermissions(settings, QFileDevice::WriteOwner);
+            return QFile(settings).open(QIODevice::ReadOnly) ? QString() : root;
+        case Setup::MissingDirectory:
+            return root + u"/missing"_qs;
+        case Setup::ReadOnlyDirectoryWithFile:
+            writeFile(settings, OldContent);
+            [[fallthrough]];
+        case Setup::ReadOnlyDirectory:
+            QFile::setPermissions(root, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+            return writeFile(root + u"/probe"_qs, {}) ? QString() : root;
+        }
+        return root;
+    }
+
+    QTemporaryDir m_root;
+    QString m_directory;
+};
+
+} // namespace
+
+void TestSettingsFile::loadFailure_data()
+{
+    QTest::addColumn<Setup>("setup");
+    QTest::addColumn<LoadResult::Status>("status");
+    QTest::addColumn<QString>("said");
+    QTest::newRow("directory named like the file")
+        << Setup::DirectoryOfTheName << LoadResult::Status::ReadFailed << u"を読み込めませんでした。"_qs;
+    QTest::newRow("unreadable file") << Setup::UnreadableFile << LoadResult::Status::ReadFailed
+                                     << u"を読み込めませんでした。"_qs;
+    QTest::newRow("missing directory")
+        << Setup::MissingDirectory << LoadResult::Status::CreateFailed << u"を作成できませんでした。"_qs;
+    QTest::newRow("read-only directory")
+        << Setup::ReadOnlyDirectory << LoadResult::Status::CreateFailed << u"を作成できませんでした。"_qs;
+}
+
+void TestSettingsFile::loadFailure()
+{
+    QFETCH(Setup, setup);
+    QFETCH(LoadResult::Status, status);
+    QFETCH(QString, said);
+    const FailureSetup files(setup);
+    if (files.directory().isEmpty())
+        QSKIP("permissions do not stop this user");
+    ProgramState s;
+    WindowSettings w;
+    const LoadResult result = LoadSettings(files.directory(), s, w);
+    QCOMPARE(result.status, status);
+    QVERIFY2(result.reason.startsWith(files.reasonStart() + said + u"\n理由: "_qs),
+             qPrintable(result.reason));
+    QCOMPARE(describe(s, w), describe(ProgramState{}, WindowSettings{}));
+}
+
+void TestSettingsFile::saveFailureKeepsOldFile_data()
+{
+    QTest::addColumn<Setup>("setup");
+    QTest::addColumn<QString>("oldFile");
+    QTest::newRow("directory named like the file")
+        << Setup::DirectoryOfTheName << SettingsName + u"/inside.txt"_qs;
+    QTest::newRow("read-only directory") << Setup::ReadOnlyDirectoryWithFile << SettingsName;
+    QTest::newRow("missing directory") << Setup::MissingDirectory << QString();
+}
+
+void TestSettingsFile::saveFailureKeepsOldFile()
+{
+    QFETCH(Setup, setup);
+    QFETCH(QString, oldFile);
+    const FailureSetup files(setup);
+    if (files.directory().isEmpty())
+        QSKIP("permissions do not stop this user");
+    ProgramState s;
+    WindowSettings w;
+    fillSavedExample(s, w);
+    const FileResult result = SaveSettings(files.directory(), s, w);
+    QVERIFY(!result.ok());
+    QVERIFY2(result.reason.startsWith(files.reasonStart() + u"を保存できませんでした。\n理由: "_qs),
+             qPrintable(result.reason));
+    if (!oldFile.isEmpty())
+        QCOMPARE(contentOf(files.rootFile(oldFile)), OldContent);
+    // No temporary file is left behind.
+    QCOMPARE(QDir(files.root()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries),
+             oldFile.isEmpty() ? QStringList() : QStringList{SettingsName});
+}
+
+LANVORO_TEST_CORE_MAIN(TestSettingsFile)
+#include "tst_settingsfile.moc"
