@@ -1,0 +1,113 @@
+#pragma once
+
+// A slow, literal rendering of picture-URL harvesting, kept beside the fast one-scan version so that
+// the two can be compared on any input: each pass works on its own copy R of the page that is cut
+// shorter after every occurrence, and positions count from 1 as in the written description of the
+// steps. Nothing here is meant to be quick.
+
+#include <QString>
+#include <QStringList>
+
+namespace harvestmodel {
+
+inline const QStringList &extensionTable()
+{
+    static const QStringList table = {
+        QStringLiteral(".jpg"), QStringLiteral(".JPG"), QStringLiteral(".jpeg"),
+        QStringLiteral(".JPEG"), QStringLiteral(".gif"), QStringLiteral(".GIF"),
+        QStringLiteral(".BMP"), QStringLiteral(".png"), QStringLiteral(".PNG"),
+    };
+    return table;
+}
+
+// Character at 1-based position `position` of `text`.
+inline QChar charAt(const QString &text, qsizetype position)
+{
+    return text.at(position - 1);
+}
+
+// Opening quote: positions p - 1 down to 1; 0 when there is none.
+inline qsizetype openingQuote(const QString &r, qsizetype p)
+{
+    for (qsizetype position = p - 1; position >= 1; --position) {
+        if (charAt(r, position) == u'"')
+            return position;
+    }
+    return 0;
+}
+
+// Closing quote: positions p up to the last position of R; 0 when there is none.
+inline qsizetype closingQuote(const QString &r, qsizetype p)
+{
+    for (qsizetype position = p; position <= r.size(); ++position) {
+        if (charAt(r, position) == u'"')
+            return position;
+    }
+    return 0;
+}
+
+// The text strictly between two 1-based positions.
+inline QString textBetween(const QString &r, qsizetype opening, qsizetype closing)
+{
+    return r.mid(opening, closing - opening - 1);
+}
+
+// The text after 1-based position `position` (empty when it is the last one).
+inline QString textAfter(const QString &r, qsizetype position)
+{
+    return r.mid(position);
+}
+
+inline bool isAccepted(const QString &candidate)
+{
+    return candidate.left(7).toLower() == QStringLiteral("http://");
+}
+
+inline void runPass(const QString &html, const QString &extension, QStringList &result)
+{
+    QString r = html;
+    for (;;) {
+        const qsizetype found = r.indexOf(extension, 0, Qt::CaseSensitive);
+        if (found < 0)
+            return;
+        const qsizetype p = found + 1;
+        const qsizetype opening = openingQuote(r, p);
+        const qsizetype closing = closingQuote(r, p);
+        if (opening != 0 && closing != 0) {
+            const QString candidate = textBetween(r, opening, closing);
+            if (isAccepted(candidate))
+                result.append(candidate);
+            r = textAfter(r, closing);
+        } else if (closing != 0) {
+            r = textAfter(r, closing);
+        } else if (opening == 0) {
+            r = textAfter(r, 1);
+        } else {
+            // An opening quote with no closing quote: nothing is added and the pass ends.
+            return;
+        }
+    }
+}
+
+inline QStringList HarvestImageUrls(const QString &html)
+{
+    QStringList result;
+    for (const QString &extension : extensionTable())
+        runPass(html, extension, result);
+    return result;
+}
+
+// Control characters and non-ASCII written as escapes, so that a failing page can be pasted back.
+inline QString printable(const QString &text)
+{
+    QString out;
+    for (const QChar ch : text) {
+        if (ch.unicode() >= 0x20 && ch.unicode() < 0x7f)
+            out += ch;
+        else
+            out += QStringLiteral("\\u%1").arg(ch.unicode(), 4, 16, QLatin1Char('0'));
+    }
+    return out;
+}
+
+} // namespace harvestmodel
