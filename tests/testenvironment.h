@@ -42,3 +42,27 @@ inline void prepare(const QTemporaryDir &home)
 
 // For tests of QtCore-only code.
 #define LANVORO_TEST_CORE_MAIN(TestObject) LANVORO_TEST_MAIN_IMPL(TestObject, QCoreApplication)
+
+#ifdef QT_WIDGETS_LIB
+#include <QApplication>
+
+namespace testenv {
+
+// Qt WebEngine needs shared OpenGL contexts, asked for before the application object exists: this base
+// is constructed before the QApplication base.
+struct SharedOpenGLContexts
+{
+    SharedOpenGLContexts() { QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts); }
+};
+
+class GuiApplication : private SharedOpenGLContexts, public QApplication
+{
+public:
+    GuiApplication(int &argc, char **argv) : QApplication(argc, argv) {}
+};
+
+} // namespace testenv
+
+// For tests of windows, web views included.
+#define LANVORO_TEST_GUI_MAIN(TestObject) LANVORO_TEST_MAIN_IMPL(TestObject, testenv::GuiApplication)
+#endif

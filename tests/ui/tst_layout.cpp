@@ -1,0 +1,140 @@
+// The windows as laid out: sizes, fonts, and every caption whole within its control.
+
+#include "tests/testenvironment.h"
+#include "tests/ui/uitestsupport.h"
+#include "ui/appearance.h"
+#include "ui/codesettingsdialog.h"
+#include "ui/disclaimerdialog.h"
+#include "ui/mainwindow.h"
+
+#include <memory>
+#include <QAbstractButton>
+#include <QCheckBox>
+#include <QFontInfo>
+#include <QLabel>
+#include <QPushButton>
+#include <QStatusBar>
+
+using namespace Qt::Literals::StringLiterals;
+using namespace uitest;
+
+namespace {
+
+// The captions that do not fit the control they stand in.
+QStringList clippedCaptions(const QWidget *window)
+{
+    QStringList clipped;
+    for (const QLabel *label : window->findChildren<QLabel *>()) {
+        if (label->text().isEmpty() || label->objectName() == u"STB1_panel1"_s)
+            continue;
+        const bool fits = label->wordWrap() ? label->heightForWidth(label->width()) <= label->height()
+                                            : label->sizeHint().width() <= label->width() &&
+                                                  label->sizeHint().height() <= label->height() + 2;
+        if (!fits)
+            clipped << label->objectName() + u" needs "_s +
+                           QString::number(label->wordWrap() ? label->heightForWidth(label->width())
+                                                             : label->sizeHint().height()) +
+                           u" px in "_s + QString::number(label->height());
+    }
+    for (const QAbstractButton *button : window->findChildren<QAbstractButton *>()) {
+        // A push button's caption may wrap (the tall copy button's does); the others stay on one line.
+        bool fits = button->sizeHint().width() <= button->width();
+        if (qobject_cast<const QPushButton *>(button)) {
+            const QRect text =
+                QFontMetrics(button->font())
+                    .boundingRect(QRect(0, 0, button->width() - 6, 1000), Qt::TextWordWrap, button->text());
+            fits = text.width() <= button->width() - 6 && text.height() <= button->height() - 4;
+        }
+        if (!fits)
+            clipped << button->objectName() + u" needs "_s + QString::number(button->sizeHint().width()) +
+                           u" px in "_s + QString::number(button->width());
+    }
+    return clipped;
+}
+
+} // namespace
+
+class TestLayout final : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void namedFontIsSubstituted();
+    void mainWindow();
+    void codeSettingsDialog();
+    void disclaimerDialog();
+};
+
+void TestLayout::initTestCase()
+{
+    ui::installFonts();
+}
+
+void TestLayout::namedFontIsSubstituted()
+{
+    const QFontInfo shown(ui::pGothic(12));
+    QVERIFY2(shown.family() == u"IPAPGothic"_s || shown.family() == u"Noto Sans CJK JP"_s,
+             qPrintable(shown.family()));
+}
+
+void TestLayout::mainWindow()
+{
+    Started s({u"SizeChangeVisible | 1"_s});
+    QVERIFY(s.started && s.exposed);
+    const MainWindow &window = *s.window;
+    QCOMPARE(window.objectName(), u"Lanvoro"_s);
+    QCOMPARE(window.windowTitle(), u"Lanvoro"_s);
+    QCOMPARE(window.size(), QSize(979, 700));
+    QCOMPARE(window.minimumSize(), window.maximumSize());
+    QVERIFY(!(window.windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)));
+    QVERIFY(window.windowFlags() & Qt::WindowCloseButtonHint);
+    QCOMPARE(window.findChild<QStatusBar *>(u"STB1"_s)->geometry(), QRect(0, 675, 979, 25));
+    QCOMPARE(window.findChild<QWidget *>(u"txtUrl"_s)->geometry(), QRect(408, 8, 453, 17));
+    QCOMPARE(window.findChild<QWidget *>(u"Command6_2"_s)->geometry(), QRect(888, 512, 81, 89));
+    QCOMPARE(window.findChild<QWidget *>(u"optDivSize_9"_s)->geometry(), QRect(336, 24, 77, 17));
+    QVERIFY(window.acceptDrops());
+    QStringList clipped = clippedCaptions(s.window.get());
+    QVERIFY2(clipped.isEmpty(), qPrintable(clipped.join(u' ')));
+
+    auto *status = window.findChild<QLabel *>(u"STB1_panel1"_s);
+    // The code status with three codes of full length is shown whole.
+    status->setText(
+        u"A8mat 画像リンク用 = [3ABCDE+1234+56R+7XYZ9] ／ テキストリンク用 = [3ABCDE+1234+56R+7XYZA] ／ "
+        u"メールリンク用 = [3ABCDE+1234+56R+7XYZB]"_s);
+    QVERIFY(status->sizeHint().width() <= status->width());
+}
+
+void TestLayout::codeSettingsDialog()
+{
+    ProgramState state;
+    CodeSettingsDialog dialog(state, QPoint(0, 0));
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    QCOMPARE(dialog.size(), QSize(674, 628));
+    QCOMPARE(QFontInfo(dialog.font()).pointSize(), 12);
+    QStringList clipped = clippedCaptions(&dialog);
+    QVERIFY2(clipped.isEmpty(), qPrintable(clipped.join(u' ')));
+}
+
+void TestLayout::disclaimerDialog()
+{
+    ProgramState state;
+    DisclaimerDialog dialog(state, fixedClock());
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    QCOMPARE(dialog.objectName(), u"Kakunin"_s);
+    QCOMPARE(dialog.windowTitle(), u"「Lanvoro」の了承事項"_s);
+    QCOMPARE(dialog.size(), QSize(645, 397));
+    const QStringList lines = DisclaimerDialog::bodyText().split(u'\n');
+    QCOMPARE(lines.size(), 6); // five lines, each ending in a line break
+    QVERIFY(lines[3].isEmpty() && lines[5].isEmpty());
+    QVERIFY(lines[0].contains(u"A8"_s) && lines[0].contains(u"楽天市場"_s));
+    QVERIFY(lines[1].startsWith(u"ご利用される場合はご自身の責任においてご利用ください。"_s));
+    QVERIFY(dialog.findChild<QCheckBox *>(u"chkNext"_s)->isChecked());
+    QStringList clipped = clippedCaptions(&dialog);
+    QVERIFY2(clipped.isEmpty(), qPrintable(clipped.join(u' ')));
+}
+
+LANVORO_TEST_GUI_MAIN(TestLayout)
+#include "tst_layout.moc"

@@ -1,0 +1,412 @@
+// The main window at work: the create command with its log record, the image tag, the copy buttons,
+// the output boxes' reactions and the help links.
+
+#include "core/linkbuilder.h"
+#include "tests/testenvironment.h"
+#include "tests/ui/modalscript.h"
+#include "tests/ui/uitestsupport.h"
+#include "ui/appearance.h"
+#include "ui/mainwindow.h"
+#include "ui/shell.h"
+#include "ui/widgettext.h"
+
+#include <memory>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSignalSpy>
+
+using namespace Qt::Literals::StringLiterals;
+using namespace uitest;
+
+namespace {
+
+QString logOf(const Started &s)
+{
+    return readFile(s.dir.filePath(u"log/log20240506.txt"_s));
+}
+
+bool allSelected(const QPlainTextEdit *box)
+{
+    const QTextCursor cursor = box->textCursor();
+    return cursor.selectionStart() == 0 && cursor.selectionEnd() == box->document()->characterCount() - 1 &&
+           cursor.hasSelection();
+}
+
+QString record(const QString &image, const QString &text, const QString &mail)
+{
+    return u"<!-- 2024/05/06 07:08:09 -->\r\n<!-- [画像リンク] -->\r\n\r\n"_s + image +
+           u"\r\n\r\n<!-- [テキストリンク] -->\r\n\r\n"_s + text +
+           u"\r\n\r\n<!-- [メールリンク] -->\r\n\r\n"_s + mail + u"\r\n\r\n<!-- -->\r\n\r\n\r\n\r\n"_s;
+}
+
+} // namespace
+
+class TestMainWindow final : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void cleanup();
+    void imageTag_data();
+    void imageTag();
+    void create_data();
+    void create();
+    void createBuildsTheLinksExactly();
+    void createWithoutCodes_data();
+    void createWithoutCodes();
+    void unwritableLogIsReported();
+    void copy_data();
+    void copy();
+    void mailBoxTrimsAndSelects_data();
+    void mailBoxTrimsAndSelects();
+    void clickSelectsTheWholeLink_data();
+    void clickSelectsTheWholeLink();
+    void typingInTheImageBoxSetsOffNothing();
+    void grayedBrTogglesLikeAnyCheckBox();
+    void helpLinks_data();
+    void helpLinks();
+};
+
+void TestMainWindow::initTestCase()
+{
+    ui::installFonts();
+}
+
+void TestMainWindow::cleanup()
+{
+    setUrlOpenerForTesting({});
+}
+
+void TestMainWindow::imageTag_data()
+{
+    QTest::addColumn<int>("row");
+    QTest::addColumn<int>("option");
+    QTest::addColumn<QString>("tag");
+
+    QTest::newRow("no picture chosen") << -1 << 6 << u""_s;
+    QTest::newRow("指定無し") << 1 << 9 << u"<img border=\"0\" alt=\"\" src=\"http://img.example/b.jpg\">"_s;
+    QTest::newRow("300") << 0 << 6
+                         << u"<img border=\"0\" alt=\"\" src=\"http://img.example/a.jpg\" width=\"300\" >"_s;
+    QTest::newRow("80, the first")
+        << 0 << 0 << u"<img border=\"0\" alt=\"\" src=\"http://img.example/a.jpg\" width=\"80\" >"_s;
+    QTest::newRow("1000, the last")
+        << 1 << 14 << u"<img border=\"0\" alt=\"\" src=\"http://img.example/b.jpg\" width=\"1000\" >"_s;
+}
+
+void TestMainWindow::imageTag()
+{
+    QFETCH(int, row);
+    QFETCH(int, option);
+    QFETCH(QString, tag);
+    Started s({u"SizeChangeVisible | 1"_s});
+    QVERIFY(s.started && s.exposed);
+    QVERIFY(s.child<QRadioButton>(u"optDivSize_9"_s)->isChecked());
+    s.choosePicture({u"http://img.example/a.jpg"_s, u"http://img.example/b.jpg"_s}, row);
+    auto *radio = s.child<QRadioButton>(u"optDivSize_"_s + QString::number(option));
+    QTest::mouseClick(radio, Qt::LeftButton, {}, QPoint(6, radio->height() / 2));
+    QVERIFY(radio->isChecked());
+    QCOMPARE(s.window->MakeImageTag(), tag);
+}
+
+void TestMainWindow::create_data()
+{
+    QTest::addColumn<QStringList>("codes");
+    QTest::addColumn<QList<bool>>("rewritten");
+
+    QTest::newRow("all three") << QStringList{u"IMG"_s, u"TXT"_s, u"MAIL"_s} << QList<bool>{true, true, true};
+    QTest::newRow("only mail: the others keep their text")
+        << QStringList{u""_s, u""_s, u"MAIL"_s} << QList<bool>{false, false, true};
+    QTest::newRow("only image") << QStringList{u"IMG"_s, u""_s, u""_s} << QList<bool>{true, false, false};
+    QTest::newRow("blanks are no code")
+        << QStringList{u" "_s, u"\t"_s, u"MAIL"_s} << QList<bool>{false, false, true};
+}
+
+void TestMainWindow::create()
+{
+    QFETCH(QStringList, codes);
+    QFETCH(QList<bool>, rewritten);
+    Started s;
+    QVERIFY(s.started && s.exposed);
+    s.setCodes(codes[0], codes[1], codes[2]);
+    s.fillBoxes(u"old image"_s, u"old\r\ntext"_s, u"old-mail"_s);
+    const QString url = u"https://item.rakuten.co.jp/shop/item-1/?q=a&b=%20#x"_s;
+    s.child<QLineEdit>(u"txtUrl"_s)->setText(url);
+    s.child<QLineEdit>(u"txtTitle"_s)->setText(u"商品 <b>\"名\"</b>"_s);
+    s.choosePicture({u"http://img.example/a.jpg"_s}, 0);
+    const QString image =
+        rewritten[0] ? MakeImageLink(codes[0], url, s.window->MakeImageTag()) : u"old image"_s;
+    const QString text =
+        rewritten[1] ? MakeTextLink(codes[1], url, u"商品 <b>\"名\"</b>"_s) : u"old\r\ntext"_s;
+    const QString mail = rewritten[2] ? MakeMailLink(codes[2], url) : u"old-mail"_s;
+
+    for (int run = 1; run <= 2; ++run) {
+        s.click(u"Command5"_s);
+        QCOMPARE(boxText(s.box(u"txtA8ImageLink"_s)), image);
+        QCOMPARE(boxText(s.box(u"txtA8TextLink"_s)), text);
+        QCOMPARE(boxText(s.box(u"txtA8MailLink"_s)), mail);
+        QCOMPARE(logOf(s), record(image, text, mail).repeated(run));
+    }
+    if (rewritten[2])
+        QVERIFY(allSelected(s.box(u"txtA8MailLink"_s)));
+    QVERIFY(!s.box(u"txtA8ImageLink"_s)->textCursor().hasSelection());
+    QVERIFY(!s.box(u"txtA8TextLink"_s)->textCursor().hasSelection());
+}
+
+void TestMainWindow::createBuildsTheLinksExactly()
+{
+    Started s({u"SizeChangeVisible | 1"_s});
+    QVERIFY(s.started);
+    s.setCodes(u"CODE1"_s, u"CODE2"_s, u"CODE3"_s);
+    s.child<QLineEdit>(u"txtUrl"_s)->setText(u"http://shop.example/a b "_s);
+    s.child<QLineEdit>(u"txtTitle"_s)->setText(u"T"_s);
+    s.child<QRadioButton>(u"optDivSize_6"_s)->setChecked(true);
+    s.choosePicture({u"http://img.example/p.png"_s}, 0);
+    s.click(u"Command5"_s);
+
+    const QString click = ClickRedirectBase.toString();
+    const QString pixel = ImpressionPixelBase.toString();
+    const QString redirect = u"&a8ejpredirect=http%3A%2F%2Fshop.example%2Fa b "_s;
+    QCOMPARE(boxText(s.box(u"txtA8ImageLink"_s)),
+             u"<a href=\""_s + click + u"CODE1"_s + redirect +
+                 u"\" target=\"_blank\">\r\n"
+                 u"<img border=\"0\" alt=\"\" src=\"http://img.example/p.png\" width=\"300\" ></a>\r\n"
+                 u"<img border=\"0\" width=\"1\" height=\"1\" src=\""_s +
+                 pixel + u"CODE1\" alt=\"\">"_s);
+    QCOMPARE(boxText(s.box(u"txtA8TextLink"_s)), u"<a href=\""_s + click + u"CODE2"_s + redirect +
+                                                     u"\" target=\"_blank\">T</a>\r\n"
+                                                     u"<img border=\"0\" width=\"1\" height=\"1\" src=\""_s +
+                                                     pixel + u"CODE2\" alt=\"\">"_s);
+    // The mail box trims what it is given: the URL's trailing blank goes.
+    QCOMPARE(boxText(s.box(u"txtA8MailLink"_s)),
+             click + u"CODE3&a8ejpredirect=http%3A%2F%2Fshop.example%2Fa b"_s);
+}
+
+void TestMainWindow::createWithoutCodes_data()
+{
+    QTest::addColumn<QStringList>("codes");
+    QTest::newRow("all empty") << QStringList{u""_s, u""_s, u""_s};
+    QTest::newRow("blanks and tabs only") << QStringList{u"  "_s, u"\t"_s, u" \t "_s};
+}
+
+void TestMainWindow::createWithoutCodes()
+{
+    QFETCH(QStringList, codes);
+    Started s;
+    QVERIFY(s.started);
+    s.setCodes(codes[0], codes[1], codes[2]);
+    s.fillBoxes(u"i"_s, u"t"_s, u"m"_s);
+    ModalScript script;
+    script.message(u"A8matコードが設定されていません"_s);
+    s.click(u"Command5"_s);
+    QVERIFY2(script.failures().isEmpty(), qPrintable(script.failures()));
+    QVERIFY(script.done());
+    QCOMPARE(boxText(s.box(u"txtA8ImageLink"_s)), u"i"_s);
+    QCOMPARE(boxText(s.box(u"txtA8TextLink"_s)), u"t"_s);
+    QCOMPARE(boxText(s.box(u"txtA8MailLink"_s)), u"m"_s);
+    QVERIFY(!QFile::exists(s.dir.filePath(u"log"_s)));
+}
+
+void TestMainWindow::unwritableLogIsReported()
+{
+    Started s;
+    QVERIFY(s.started);
+    QFile blocker(s.dir.filePath(u"log"_s)); // a file where the log folder belongs
+    QVERIFY(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    QString shown;
+    ModalScript script;
+    script.messageStartingWith(u"リンクを作成しましたが、ログファイルに記録できませんでした。"_s, &shown);
+    s.click(u"Command5"_s);
+    QVERIFY2(script.failures().isEmpty(), qPrintable(script.failures()));
+    QVERIFY(script.done());
+    QVERIFY2(shown.contains(u"log20240506.txt"_s), qPrintable(shown));
+    QVERIFY(boxText(s.box(u"txtA8ImageLink"_s)).startsWith(u"<a href="_s));
+}
+
+void TestMainWindow::copy_data()
+{
+    QTest::addColumn<int>("button");
+    QTest::addColumn<int>("br");
+    QTest::addColumn<QString>("image");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("mail");
+    QTest::addColumn<QString>("clipboard");
+
+    const QString image = u"<a href=\"x\">\r\n<img src=\"p\"></a>\r\n<img src=\"q\">"_s;
+    const QString text = u"<a href=\"x\">T</a>\r\n<img src=\"q\">"_s;
+    QTest::newRow("0: image") << 0 << 1 << image << text << u"M"_s << image + u"\r\n"_s;
+    QTest::newRow("1: text") << 1 << 1 << image << text << u"M"_s << text + u"\r\n"_s;
+    QTest::newRow("3: mail") << 3 << 1 << image << text << u"M"_s << u"M\r\n"_s;
+    QTest::newRow("2, checked: a <br> line")
+        << 2 << 1 << image << text << u"M"_s << image + u"\r\n<br>\r\n"_s + text + u"\r\n"_s;
+    QTest::newRow("2, unchecked: an empty line")
+        << 2 << 0 << image << text << u"M"_s << image + u"\r\n\r\n"_s + text + u"\r\n"_s;
+    QTest::newRow("2, grayed: an empty line")
+        << 2 << 2 << image << text << u"M"_s << image + u"\r\n\r\n"_s + text + u"\r\n"_s;
+    QTest::newRow("0: empty box") << 0 << 1 << u""_s << text << u"M"_s << u"\r\n"_s;
+    QTest::newRow("3: empty box") << 3 << 1 << image << text << u""_s << u"\r\n"_s;
+    QTest::newRow("2, checked, both empty") << 2 << 1 << u""_s << u""_s << u""_s << u"\r\n<br>\r\n\r\n"_s;
+    QTest::newRow("2, unchecked, both empty") << 2 << 0 << u""_s << u""_s << u""_s << u"\r\n\r\n\r\n"_s;
+    QTest::newRow("0: edited, blanks kept") << 0 << 1 << u" x\t"_s << text << u"M"_s << u" x\t\r\n"_s;
+}
+
+void TestMainWindow::copy()
+{
+    QFETCH(int, button);
+    QFETCH(int, br);
+    QFETCH(QString, image);
+    QFETCH(QString, text);
+    QFETCH(QString, mail);
+    QFETCH(QString, clipboard);
+    Started s({u"chkBr | "_s + QString::number(br)});
+    QVERIFY(s.started);
+    s.fillBoxes(image, text, mail);
+    QGuiApplication::clipboard()->setText(u"former content"_s);
+    s.click(u"Command6_"_s + QString::number(button));
+    QCOMPARE(QGuiApplication::clipboard()->text(), clipboard);
+}
+
+void TestMainWindow::mailBoxTrimsAndSelects_data()
+{
+    QTest::addColumn<bool>("typed");
+    QTest::addColumn<QString>("input");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("changes");
+
+    // Each rewrite is a change that runs the reaction again, until trimming changes nothing: "x \t"
+    // trims to "x ", which trims to "x".
+    QTest::newRow("pasted, trimmed twice")
+        << false << u"  http://m.example/x \t"_s << u"http://m.example/x"_s << 3;
+    QTest::newRow("pasted, trimmed once")
+        << false << u"\thttp://m.example/x"_s << u"http://m.example/x"_s << 2;
+    QTest::newRow("pasted, already trimmed")
+        << false << u"http://m.example/x"_s << u"http://m.example/x"_s << 1;
+    QTest::newRow("pasted spaces only") << false << u"   "_s << u""_s << 2;
+    QTest::newRow("pasted tabs only") << false << u"\t\t"_s << u""_s << 2;
+    QTest::newRow("typed: each keystroke replaces the selection") << true << u"ab"_s << u"b"_s << 2;
+    QTest::newRow("typed blank at the end goes") << true << u" "_s << u""_s << 2;
+}
+
+void TestMainWindow::mailBoxTrimsAndSelects()
+{
+    QFETCH(bool, typed);
+    QFETCH(QString, input);
+    QFETCH(QString, text);
+    QFETCH(int, changes);
+    Started s;
+    QVERIFY(s.started && s.exposed);
+    QPlainTextEdit *mail = s.box(u"txtA8MailLink"_s);
+    mail->setFocus();
+    QSignalSpy changed(mail, &QPlainTextEdit::textChanged);
+    if (typed) {
+        QTest::keyClicks(mail, input);
+    } else {
+        QGuiApplication::clipboard()->setText(input);
+        mail->paste();
+    }
+    QCOMPARE(changed.size(), changes);
+    QCOMPARE(boxText(mail), text);
+    QCOMPARE(allSelected(mail), !text.isEmpty());
+    if (text.isEmpty())
+        QVERIFY(!mail->textCursor().hasSelection());
+}
+
+void TestMainWindow::clickSelectsTheWholeLink_data()
+{
+    QTest::addColumn<QString>("boxName");
+    QTest::addColumn<QString>("input");
+    QTest::addColumn<bool>("doubleClick");
+    QTest::addColumn<QString>("text");
+
+    const QString link = u"<a href=\"x\">\r\n<img src=\"p\"></a>\r\n<img src=\"q\">"_s;
+    QTest::newRow("image box") << u"txtA8ImageLink"_s << u"  "_s + link + u"\t"_s << false << link;
+    QTest::newRow("trimming: spaces, then tabs")
+        << u"txtA8ImageLink"_s << link + u" \t"_s << false << link + u" "_s;
+    QTest::newRow("text box") << u"txtA8TextLink"_s << u"\t"_s + link << false << link;
+    QTest::newRow("double click") << u"txtA8TextLink"_s << link << true << link;
+    QTest::newRow("blanks only") << u"txtA8ImageLink"_s << u" \t "_s << false << u""_s;
+}
+
+void TestMainWindow::clickSelectsTheWholeLink()
+{
+    QFETCH(QString, boxName);
+    QFETCH(QString, input);
+    QFETCH(bool, doubleClick);
+    QFETCH(QString, text);
+    Started s;
+    QVERIFY(s.started && s.exposed);
+    QPlainTextEdit *box = s.box(boxName);
+    box->setPlainText(toWidgetText(input));
+    QVERIFY(!box->textCursor().hasSelection());
+    const QPoint inside(40, 8); // on the first line, in the middle of its text
+    if (doubleClick)
+        QTest::mouseDClick(box->viewport(), Qt::LeftButton, {}, inside);
+    else
+        QTest::mouseClick(box->viewport(), Qt::LeftButton, {}, inside);
+    QCOMPARE(boxText(box), text);
+    QCOMPARE(allSelected(box), !text.isEmpty());
+    QCOMPARE(box->window()->focusWidget(), box);
+}
+
+void TestMainWindow::typingInTheImageBoxSetsOffNothing()
+{
+    Started s;
+    QVERIFY(s.started && s.exposed);
+    QPlainTextEdit *box = s.box(u"txtA8ImageLink"_s);
+    box->setFocus();
+    QTest::keyClicks(box, u" a "_s);
+    QCOMPARE(boxText(box), u" a "_s);
+    QVERIFY(!box->textCursor().hasSelection());
+}
+
+void TestMainWindow::grayedBrTogglesLikeAnyCheckBox()
+{
+    Started s({u"chkBr | 2"_s});
+    QVERIFY(s.started && s.exposed);
+    auto *br = s.child<QCheckBox>(u"chkBr"_s);
+    QCOMPARE(br->checkState(), Qt::PartiallyChecked);
+    QList<Qt::CheckState> states;
+    for (int i = 0; i < 3; ++i) {
+        QTest::mouseClick(br, Qt::LeftButton, {}, QPoint(6, br->height() / 2));
+        states << br->checkState();
+    }
+    QCOMPARE(states, (QList<Qt::CheckState>{Qt::Checked, Qt::Unchecked, Qt::Checked}));
+}
+
+void TestMainWindow::helpLinks_data()
+{
+    QTest::addColumn<QString>("label");
+    QTest::addColumn<QString>("page");
+    QTest::newRow("Lanvoro サイト") << u"lblLanvoro"_s << u""_s;
+    QTest::newRow("操作方法") << u"Label1"_s << u"doc003.html"_s;
+}
+
+void TestMainWindow::helpLinks()
+{
+    QFETCH(QString, label);
+    QFETCH(QString, page);
+    QList<QUrl> opened;
+    setUrlOpenerForTesting([&](const QUrl &url) { opened << url; });
+    Started s;
+    QVERIFY(s.started && s.exposed);
+    auto *link = s.child<QLabel>(label);
+    QCOMPARE(link->cursor().shape(), Qt::PointingHandCursor);
+    QTest::mouseClick(link, Qt::LeftButton, {}, QPoint(4, 4));
+    QCOMPARE(opened, QList<QUrl>{QUrl(HelpSiteBase() + page)});
+
+    // Without a configured site the pages shipped with the program are opened.
+    QVERIFY(HelpSiteBase().endsWith(u'/'));
+    if (QUrl(HelpSiteBase()).isLocalFile())
+        QVERIFY(
+            QFile::exists(QUrl(HelpSiteBase() + (page.isEmpty() ? u"index.html"_s : page)).toLocalFile()));
+}
+
+LANVORO_TEST_GUI_MAIN(TestMainWindow)
+#include "tst_mainwindow.moc"

@@ -1,0 +1,141 @@
+#pragma once
+
+// Shared pieces of the window tests: a working folder with a settings file, a fixed clock, and the
+// codes and links the tests paste.
+
+#include "core/clock.h"
+#include "core/kakuninstamp.h"
+#include "storage/cp932.h"
+#include "storage/settingsfile.h"
+#include "ui/mainwindow.h"
+#include "ui/widgettext.h"
+
+#include <memory>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace uitest {
+
+using namespace Qt::Literals::StringLiterals;
+
+inline QDateTime fixedNow()
+{
+    return QDateTime(QDate(2024, 5, 6), QTime(7, 8, 9));
+}
+
+inline Clock fixedClock()
+{
+    return [] {
+        return fixedNow();
+    };
+}
+
+// A stamp that DateCheck accepts.
+inline QString validStamp()
+{
+    return MakeKakuninStamp(QDateTime(QDate(2023, 1, 2), QTime(3, 4, 5)));
+}
+
+inline QString settingsPath(const QTemporaryDir &dir)
+{
+    return dir.filePath(QString::fromLatin1(SettingsFileName));
+}
+
+// Writes the settings file, one CR LF after every line.
+inline void writeSettings(const QTemporaryDir &dir, const QStringList &lines)
+{
+    QFile file(settingsPath(dir));
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    for (const QString &line : lines)
+        file.write(EncodeCp932(line + u"\r\n"_s, QuestionMarkFallback));
+}
+
+// A start that shows no dialog: the disclaimer accepted, not to be shown again, and one code set.
+inline QStringList quietStart(const QStringList &more = {})
+{
+    return QStringList{u"kakunin | "_s + validStamp(), u"kakuninNext | 0"_s, u"a8matimage | quiet"_s} + more;
+}
+
+inline QString readFile(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return DecodeCp932(file.readAll());
+}
+
+inline QStringList settingsLines(const QTemporaryDir &dir)
+{
+    QString text = readFile(settingsPath(dir));
+    if (text.endsWith(u"\r\n"_s))
+        text.chop(2);
+    return text.split(u"\r\n"_s);
+}
+
+// An official link as the network's tool makes it, for the code given.
+inline QString officialImageLink(const QString &code)
+{
+    return u"<a href=\"https://px.a8.net/svt/ejp?a8mat="_s + code +
+           u"&a8ejpredirect=https%3A%2F%2Fitem.rakuten.co.jp%2Fshop%2Fitem%2F\" rel=\"nofollow\">\r\n"
+           u"<img src=\"https://thumbnail.image.rakuten.co.jp/a.jpg\" border=\"0\"></a>\r\n"
+           u"<img border=\"0\" width=\"1\" height=\"1\" src=\"https://www17.a8.net/0.gif?a8mat="_s +
+           code + u"\" alt=\"\">"_s;
+}
+
+inline QString officialMailLink(const QString &code)
+{
+    return u"https://px.a8.net/svt/ejp?a8mat="_s + code +
+           u"&a8ejpredirect=https%3A%2F%2Fitem.rakuten.co.jp%2Fshop%2Fitem%2F"_s;
+}
+
+// A started, shown main window in its own working folder.
+class Started
+{
+public:
+    explicit Started(const QStringList &more = {})
+    {
+        writeSettings(dir, quietStart(more));
+        window = std::make_unique<MainWindow>(state, dir.path(), fixedClock());
+        started = window->runLoadStep();
+        window->show();
+        exposed = QTest::qWaitForWindowExposed(window.get());
+    }
+
+    template <class T> T *child(const QString &name) const { return window->findChild<T *>(name); }
+    QPlainTextEdit *box(const QString &name) const { return child<QPlainTextEdit>(name); }
+    void click(const QString &buttonName) const { child<QPushButton>(buttonName)->click(); }
+    void setCodes(const QString &image, const QString &text, const QString &mail)
+    {
+        state.A8matImage = image;
+        state.A8matText = text;
+        state.A8matMail = mail;
+    }
+    void fillBoxes(const QString &image, const QString &text, const QString &mail) const
+    {
+        box(u"txtA8ImageLink"_s)->setPlainText(toWidgetText(image));
+        box(u"txtA8TextLink"_s)->setPlainText(toWidgetText(text));
+        box(u"txtA8MailLink"_s)->setPlainText(toWidgetText(mail));
+    }
+    void choosePicture(const QStringList &urls, int row) const
+    {
+        auto *list = child<QListWidget>(u"List1"_s);
+        list->addItems(urls);
+        list->setCurrentRow(row);
+    }
+
+    QTemporaryDir dir;
+    ProgramState state;
+    std::unique_ptr<MainWindow> window;
+    bool started = false;
+    bool exposed = false;
+};
+
+} // namespace uitest

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QColor>
+#include <QFont>
+#include <QIcon>
+#include <QPixmap>
+#include <QStringView>
+
+class QLabel;
+class QWidget;
+
+namespace ui {
+
+// The font family the windows name; substituted by the Japanese gothic fonts this system has.
+inline constexpr QStringView PGothic = u"ＭＳ Ｐゴシック";
+
+// Registers the substitutions for PGothic; call once before the first window is created.
+void installFonts();
+
+QFont pGothic(qreal pointSize, bool bold = false);
+
+// The program icon and the logo, both drawn from the one vector picture.
+QIcon programIcon();
+QPixmap logoPixmap(int size, qreal devicePixelRatio);
+
+// Blue, bold, underlined, a pointing hand: a label that opens a page when clicked.
+void applyLinkStyle(QLabel *label);
+// Red and right-aligned: the "code not set" warnings.
+void applyWarningStyle(QLabel *label);
+void setTextColour(QWidget *widget, const QColor &colour);
+void setBackground(QWidget *widget, const QColor &colour);
+
+} // namespace ui

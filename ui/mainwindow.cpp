@@ -1,0 +1,368 @@
+#include "ui/mainwindow.h"
+
+#include "core/linkbuilder.h"
+#include "core/webstandard.h"
+#include "ui/appearance.h"
+#include "ui/codesettingsdialog.h"
+#include "ui/disclaimerdialog.h"
+#include "ui/messagebox.h"
+#include "ui/outputboxes.h"
+#include "ui/shell.h"
+#include "ui/widgettext.h"
+#include "ui_mainwindow.h"
+
+#include <array>
+#include <QButtonGroup>
+#include <QCloseEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QStatusBar>
+#include <QUrl>
+#include <QWebEngineView>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+constexpr int OptionCount = 15;
+constexpr int LogoSize = 120;
+
+// chkBr's state as the settings and the copy command count it: 0 unchecked, 1 checked, 2 grayed.
+int brState(const QCheckBox *box)
+{
+    switch (box->checkState()) {
+    case Qt::Checked:
+        return 1;
+    case Qt::PartiallyChecked:
+        return 2;
+    case Qt::Unchecked:
+        break;
+    }
+    return 0;
+}
+
+void setBrState(QCheckBox *box, int state)
+{
+    // A number other than 0, 1 or 2 is no state of the box: it keeps the one it has.
+    if (state == 0)
+        box->setCheckState(Qt::Unchecked);
+    else if (state == 1)
+        box->setCheckState(Qt::Checked);
+    else if (state == 2)
+        box->setCheckState(Qt::PartiallyChecked);
+}
+
+} // namespace
+
+MainWindow::MainWindow(ProgramState &state, const QString &workingDirectory, Clock clock, QWidget *parent)
+    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
+                          Qt::MSWindowsFixedSizeDialogHint),
+      m_ui(std::make_unique<Ui::MainWindow>()), m_state(state), m_workingDirectory(workingDirectory),
+      m_clock(std::move(clock))
+{
+    m_ui->setupUi(this);
+    setFixedSize(size());
+    setUpControls();
+    connectControls();
+}
+
+MainWindow::~MainWindow() = default;
+
+void MainWindow::setUpControls()
+{
+    ui::setBackground(m_ui->Picture5, Qt::white);
+    ui::setBackground(m_ui->Picture6, palette().color(QPalette::Window));
+    m_ui->Picture6->setPixmap(ui::logoPixmap(LogoSize, devicePixelRatioF()));
+    ui::applyLinkStyle(m_ui->lblLanvoro);
+    ui::applyLinkStyle(m_ui->Label1);
+    for (QLabel *warning : {m_ui->lblEx_0, m_ui->lblEx_1, m_ui->lblEx_2})
+        ui::applyWarningStyle(warning);
+
+    QPalette preview = m_ui->txtTextPrev->palette();
+    preview.setColor(QPalette::Base, preview.color(QPalette::Button));
+    m_ui->txtTextPrev->setPalette(preview);
+    for (QPlainTextEdit *box :
+         {m_ui->txtTextPrev, m_ui->txtA8ImageLink, m_ui->txtA8TextLink, m_ui->txtA8MailLink})
+        box->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+
+    m_statusPanel = new QLabel(m_ui->STB1);
+    m_statusPanel->setObjectName(u"STB1_panel1"_s);
+    m_statusPanel->setTextFormat(Qt::PlainText);
+    m_statusPanel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    m_ui->STB1->addWidget(m_statusPanel, 1);
+
+    m_divSizeGroup = new QButtonGroup(this);
+    const std::array<QRadioButton *, OptionCount> options{
+        m_ui->optDivSize_0,  m_ui->optDivSize_1,  m_ui->optDivSize_2,  m_ui->optDivSize_3,
+        m_ui->optDivSize_4,  m_ui->optDivSize_5,  m_ui->optDivSize_6,  m_ui->optDivSize_7,
+        m_ui->optDivSize_8,  m_ui->optDivSize_9,  m_ui->optDivSize_10, m_ui->optDivSize_11,
+        m_ui->optDivSize_12, m_ui->optDivSize_13, m_ui->optDivSize_14};
+    for (int i = 0; i < OptionCount; ++i)
+        m_divSizeGroup->addButton(options[i], i);
+
+    m_copyButtons = new QButtonGroup(this);
+    m_copyButtons->setExclusive(false);
+    m_copyButtons->addButton(m_ui->Command6_0, int(CopyButton::Image));
+    m_copyButtons->addButton(m_ui->Command6_1, int(CopyButton::Text));
+    m_copyButtons->addButton(m_ui->Command6_2, int(CopyButton::ImageAndText));
+    m_copyButtons->addButton(m_ui->Command6_3, int(CopyButton::Mail));
+
+    // A click selects the whole link: the press never reaches the box, so no caret is placed.
+    m_ui->txtA8ImageLink->viewport()->installEventFilter(this);
+    m_ui->txtA8TextLink->viewport()->installEventFilter(this);
+}
+
+void MainWindow::connectControls()
+{
+    connect(m_ui->cmdLoad, &QPushButton::clicked, this, &MainWindow::onCmdLoadClicked);
+    connect(m_ui->List1, &QListWidget::itemSelectionChanged, this, &MainWindow::onList1Clicked);
+    connect(m_divSizeGroup, &QButtonGroup::idClicked, this, &MainWindow::onOptDivSizeClicked);
+    connect(m_ui->Command5, &QPushButton::clicked, this, &MainWindow::onCreateClicked);
+    connect(m_copyButtons, &QButtonGroup::idClicked, this, &MainWindow::onCopyClicked);
+    connect(m_ui->Command4, &QPushButton::clicked, this, &MainWindow::onCodeSettingsClicked);
+    connect(m_ui->Command3, &QPushButton::clicked, this, &MainWindow::close);
+    connect(m_ui->txtA8MailLink, &QPlainTextEdit::textChanged, this, &MainWindow::onMailLinkChanged);
+    connect(m_ui->lblLanvoro, &ClickLabel::clicked, this, [] { OpenUrl(HelpSiteBase()); });
+    connect(m_ui->Label1, &ClickLabel::clicked, this, [] { OpenUrl(HelpSiteBase() + u"doc003.html"_s); });
+    // A grayed state comes only from the settings file; the user's clicks toggle checked and unchecked.
+    connect(m_ui->chkBr, &QCheckBox::clicked, this, [this] { m_ui->chkBr->setTristate(false); });
+}
+
+bool MainWindow::runLoadStep()
+{
+    placeWindow(TwipsPosition{});
+    m_ui->txtUrl->clear();
+    m_ui->chkBr->setCheckState(Qt::Checked);
+    loadSettings();
+    if (!m_state.KakuninDone && !showDisclaimer()) {
+        unload();
+        return false;
+    }
+    m_ui->WebBrowser2->setUrl(QUrl(u"about:blank"_s));
+    m_ui->WebBrowser3->setUrl(QUrl(u"about:blank"_s));
+    ShowCodeStatus();
+    if (m_state.A8matImage.isEmpty() && m_state.A8matText.isEmpty() && m_state.A8matMail.isEmpty())
+        showCodeSettings();
+    return true;
+}
+
+void MainWindow::loadSettings()
+{
+    WindowSettings settings = windowSettings();
+    const LoadResult result = LoadSettings(m_workingDirectory, m_state, settings);
+    applyWindowSettings(settings);
+    switch (result.status) {
+    case LoadResult::Status::Read:
+        return;
+    case LoadResult::Status::CreateFailed:
+        ShowFileProblem(dialogParent(), u"設定ファイルを作成できませんでした。初期設定で起動します。"_s,
+                        result.reason);
+        return;
+    case LoadResult::Status::ReadFailed:
+        m_keepSettingsFile = true;
+        ShowFileProblem(dialogParent(),
+                        u"設定ファイルを読み込めませんでした。初期設定で起動します。"
+                        u"このファイルは終了時にも上書きしません。"_s,
+                        result.reason);
+        return;
+    }
+}
+
+void MainWindow::applyWindowSettings(const WindowSettings &settings)
+{
+    placeWindow({settings.left, settings.top});
+    m_ui->txtUrl->setText(settings.txtUrl);
+    setBrState(m_ui->chkBr, settings.chkBr);
+    if (settings.picSizeVisible)
+        m_ui->picSize->show();
+}
+
+WindowSettings MainWindow::windowSettings() const
+{
+    const TwipsPosition position = windowPosition();
+    WindowSettings settings;
+    settings.left = position.left;
+    settings.top = position.top;
+    settings.txtUrl = m_ui->txtUrl->text();
+    settings.chkBr = brState(m_ui->chkBr);
+    settings.picSizeVisible = !m_ui->picSize->isHidden();
+    return settings;
+}
+
+void MainWindow::placeWindow(TwipsPosition position)
+{
+    if (!titleBarReachable(position.pixels(), frameGeometry().size()))
+        position = startPositionOnPrimaryScreen();
+    m_position = position;
+    move(position.pixels());
+}
+
+TwipsPosition MainWindow::windowPosition() const
+{
+    // Pixels are coarser than twips: while the window stands where the saved twips put it, those
+    // twips are the position.
+    return pos() == m_position.pixels() ? m_position : TwipsPosition::fromPixels(pos());
+}
+
+bool MainWindow::showDisclaimer()
+{
+    DisclaimerDialog dialog(m_state, m_clock, dialogParent());
+    return dialog.exec() != DisclaimerDialog::Refused;
+}
+
+void MainWindow::showCodeSettings()
+{
+    CodeSettingsDialog dialog(m_state, pos(), dialogParent());
+    dialog.exec();
+    ShowCodeStatus();
+}
+
+void MainWindow::ShowCodeStatus()
+{
+    const std::array<const QString *, 3> codes{&m_state.A8matImage, &m_state.A8matText, &m_state.A8matMail};
+    const std::array<QLabel *, 3> warnings{m_ui->lblEx_0, m_ui->lblEx_1, m_ui->lblEx_2};
+    std::array<QString, 3> shown;
+    for (std::size_t i = 0; i < codes.size(); ++i) {
+        const bool set = !TrimBlank(*codes[i]).isEmpty();
+        shown[i] = set ? u'[' + *codes[i] + u']' : u"[Nothing]"_s;
+        warnings[i]->setVisible(!set);
+    }
+    m_statusPanel->setText(u"A8mat 画像リンク用 = "_s + shown[0] + u" ／ テキストリンク用 = "_s + shown[1] +
+                           u" ／ メールリンク用 = "_s + shown[2]);
+}
+
+QString MainWindow::MakeImageTag() const
+{
+    const QList<QListWidgetItem *> selected = m_ui->List1->selectedItems();
+    const std::optional<QString> picture =
+        selected.isEmpty() ? std::nullopt : std::optional<QString>(selected.first()->text());
+    QString width;
+    for (int i = 0; i < OptionCount; ++i) {
+        const QAbstractButton *option = m_divSizeGroup->button(i);
+        if (option->isChecked())
+            width = option->text();
+    }
+    return ::MakeImageTag(picture, width);
+}
+
+void MainWindow::onCreateClicked()
+{
+    if (TrimBlank(m_state.A8matImage).isEmpty() && TrimBlank(m_state.A8matText).isEmpty() &&
+        TrimBlank(m_state.A8matMail).isEmpty()) {
+        ShowWarning(this, u"A8matコードが設定されていません"_s);
+        return;
+    }
+    createLinks();
+    const FileResult logged = AppendLinkLog(m_workingDirectory, linkBoxes(), m_clock);
+    if (!logged.ok())
+        ShowFileProblem(this, u"リンクを作成しましたが、ログファイルに記録できませんでした。"_s,
+                        logged.reason);
+}
+
+void MainWindow::createLinks()
+{
+    if (!TrimBlank(m_state.A8matImage).isEmpty())
+        setBoxText(m_ui->txtA8ImageLink,
+                   MakeImageLink(m_state.A8matImage, m_ui->txtUrl->text(), MakeImageTag()));
+    if (!TrimBlank(m_state.A8matText).isEmpty())
+        setBoxText(m_ui->txtA8TextLink,
+                   MakeTextLink(m_state.A8matText, m_ui->txtUrl->text(), m_ui->txtTitle->text()));
+    if (!TrimBlank(m_state.A8matMail).isEmpty())
+        setBoxText(m_ui->txtA8MailLink, MakeMailLink(m_state.A8matMail, m_ui->txtUrl->text()));
+}
+
+LinkBoxes MainWindow::linkBoxes() const
+{
+    return {boxText(m_ui->txtA8ImageLink), boxText(m_ui->txtA8TextLink), boxText(m_ui->txtA8MailLink)};
+}
+
+void MainWindow::onCopyClicked(int index)
+{
+    PutOnClipboard(CopyText(CopyButton(index), linkBoxes(), brState(m_ui->chkBr)));
+}
+
+void MainWindow::onMailLinkChanged()
+{
+    TrimAndSelectAll(m_ui->txtA8MailLink);
+}
+
+bool MainWindow::eventFilter(QObject *watched, QEvent *event)
+{
+    const bool press =
+        event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick;
+    if (!press || static_cast<QMouseEvent *>(event)->button() != Qt::LeftButton)
+        return QWidget::eventFilter(watched, event);
+    for (QPlainTextEdit *box : {m_ui->txtA8ImageLink, m_ui->txtA8TextLink}) {
+        if (watched == box->viewport()) {
+            box->setFocus(Qt::MouseFocusReason);
+            TrimAndSelectAll(box);
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void MainWindow::onCodeSettingsClicked()
+{
+    showCodeSettings();
+}
+
+void MainWindow::onCmdLoadClicked()
+{
+    // Page loading is wired in with the page loader.
+}
+
+void MainWindow::onList1Clicked()
+{
+    previewRefresh();
+}
+
+void MainWindow::onOptDivSizeClicked(int)
+{
+    if (!m_ui->List1->selectedItems().isEmpty())
+        previewRefresh();
+}
+
+void MainWindow::previewRefresh()
+{
+    // The previews are written by the page loader's part of the window.
+}
+
+void MainWindow::dragEnterEvent(QDragEnterEvent *event)
+{
+    if (event->mimeData()->hasText())
+        event->acceptProposedAction();
+}
+
+void MainWindow::dropEvent(QDropEvent *event)
+{
+    // A dropped URL is loaded once the page loader is wired in; until then the drop is only taken.
+    if (event->mimeData()->hasText())
+        event->acceptProposedAction();
+}
+
+void MainWindow::closeEvent(QCloseEvent *event)
+{
+    unload();
+    event->accept();
+}
+
+void MainWindow::unload()
+{
+    if (m_unloaded)
+        return;
+    m_unloaded = true;
+    if (m_keepSettingsFile)
+        return;
+    const FileResult saved = SaveSettings(m_workingDirectory, m_state, windowSettings());
+    if (!saved.ok())
+        ShowFileProblem(dialogParent(), u"設定を保存できませんでした。"_s, saved.reason);
+}
+
+QWidget *MainWindow::dialogParent()
+{
+    // Before the window is shown, its dialogs stand alone on the screen.
+    return isVisible() ? this : nullptr;
+}

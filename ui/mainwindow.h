@@ -1,0 +1,84 @@
+#pragma once
+
+#include "core/clock.h"
+#include "storage/linklog.h"
+#include "storage/settingsfile.h"
+#include "ui/twips.h"
+
+#include <memory>
+#include <QString>
+#include <QWidget>
+
+class QButtonGroup;
+class QLabel;
+class QPlainTextEdit;
+
+namespace Ui {
+class MainWindow;
+}
+
+// The main window "Lanvoro": the four work steps, the previews, the output boxes and the status bar.
+// It lives for the whole run; closing it (exit button, close box, refused disclaimer) saves the
+// settings once and ends the program.
+class MainWindow final : public QWidget
+{
+    Q_OBJECT
+
+public:
+    // `workingDirectory` holds the settings file and the log folder.
+    MainWindow(ProgramState &state, const QString &workingDirectory, Clock clock = systemClock(),
+               QWidget *parent = nullptr);
+    ~MainWindow() override;
+
+    // The start-up before the window is first shown: start values, settings, disclaimer, previews,
+    // code status and, with no code set, the code settings. False: the user refused the disclaimer,
+    // the settings are saved and the program must end.
+    bool runLoadStep();
+
+    // The img tag of the picture chosen in List1 with the chosen width; "" when none is chosen.
+    QString MakeImageTag() const;
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private Q_SLOTS:
+    void onCmdLoadClicked();
+    void onList1Clicked();
+    void onOptDivSizeClicked(int index);
+    void onCreateClicked();
+    void onCopyClicked(int index);
+    void onCodeSettingsClicked();
+    void onMailLinkChanged();
+
+private:
+    void setUpControls();
+    void connectControls();
+    void loadSettings();
+    void applyWindowSettings(const WindowSettings &settings);
+    WindowSettings windowSettings() const;
+    void placeWindow(TwipsPosition position);
+    TwipsPosition windowPosition() const;
+    bool showDisclaimer();
+    void showCodeSettings();
+    void ShowCodeStatus();
+    void previewRefresh();
+    void createLinks();
+    LinkBoxes linkBoxes() const;
+    void unload();
+    QWidget *dialogParent();
+
+    std::unique_ptr<Ui::MainWindow> m_ui;
+    ProgramState &m_state;
+    const QString m_workingDirectory;
+    const Clock m_clock;
+    QButtonGroup *m_divSizeGroup = nullptr;
+    QButtonGroup *m_copyButtons = nullptr;
+    QLabel *m_statusPanel = nullptr;
+    // The position as the settings gave it: written back unchanged while the window stands there.
+    TwipsPosition m_position;
+    bool m_keepSettingsFile = false; // it could not be read at start: never overwrite it
+    bool m_unloaded = false;
+};

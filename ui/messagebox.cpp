@@ -1,0 +1,16 @@
+#include "ui/messagebox.h"
+
+#include <QMessageBox>
+
+using namespace Qt::Literals::StringLiterals;
+
+void ShowWarning(QWidget *parent, const QString &text)
+{
+    QMessageBox box(QMessageBox::Warning, u"確認"_s, text, QMessageBox::Ok, parent);
+    box.exec();
+}
+
+void ShowFileProblem(QWidget *parent, const QString &what, const QString &reason)
+{
+    ShowWarning(parent, reason.isEmpty() ? what : what + u"\n\n"_s + reason);
+}

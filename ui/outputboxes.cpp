@@ -1,0 +1,52 @@
+#include "ui/outputboxes.h"
+
+#include "core/webstandard.h"
+#include "ui/widgettext.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QPlainTextEdit>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+const QString CrLf = u"\r\n"_s;
+
+QString composeCopy(CopyButton button, const LinkBoxes &boxes, int brState)
+{
+    switch (button) {
+    case CopyButton::Image:
+        return boxes.imageLink;
+    case CopyButton::Text:
+        return boxes.textLink;
+    case CopyButton::ImageAndText:
+        return boxes.imageLink + CrLf + (brState == 1 ? u"<br>"_s + CrLf : CrLf) + boxes.textLink;
+    case CopyButton::Mail:
+        return boxes.mailLink;
+    }
+    return {};
+}
+
+} // namespace
+
+QString CopyText(CopyButton button, const LinkBoxes &boxes, int brState)
+{
+    return composeCopy(button, boxes, brState) + CrLf;
+}
+
+void PutOnClipboard(const QString &text)
+{
+    QClipboard *clipboard = QGuiApplication::clipboard();
+    if (!clipboard)
+        return;
+    clipboard->clear();
+    clipboard->setText(text);
+}
+
+void TrimAndSelectAll(QPlainTextEdit *box)
+{
+    setBoxText(box, TrimBlank(boxText(box)));
+    if (!box->document()->isEmpty())
+        box->selectAll();
+}

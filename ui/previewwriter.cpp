@@ -1,0 +1,62 @@
+#include "ui/previewwriter.h"
+
+#include <QUrl>
+#include <QWebEnginePage>
+#include <QWebEngineSettings>
+#include <QWebEngineView>
+
+namespace {
+
+void restrictPreview(QWebEngineView *view)
+{
+    QWebEngineSettings *settings = view->page()->settings();
+    settings->setAttribute(QWebEngineSettings::JavascriptEnabled, false);
+    settings->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, false);
+    settings->setAttribute(QWebEngineSettings::AutoLoadIconsForPage, false);
+    settings->setAttribute(QWebEngineSettings::FocusOnNavigationEnabled, false);
+    settings->setAttribute(QWebEngineSettings::NavigateOnDropEnabled, false);
+    settings->setUnknownUrlSchemePolicy(QWebEngineSettings::DisallowUnknownUrlSchemes);
+    // A URL dropped on a preview is meant for the window's drop handling, not for the preview.
+    view->setAcceptDrops(false);
+    // Its menu would offer to go back, reload or save the page.
+    view->setContextMenuPolicy(Qt::NoContextMenu);
+}
+
+void show(QWebEngineView *view, const QString &text, qreal zoom)
+{
+    if (!view)
+        return;
+    view->setZoomFactor(zoom);
+    view->setHtml(text);
+}
+
+} // namespace
+
+PreviewWriter::PreviewWriter(QWebEngineView *actualSize, QWebEngineView *quarterSize, QObject *parent)
+    : QObject(parent), m_actualSize(actualSize), m_quarterSize(quarterSize)
+{
+    restrictPreview(actualSize);
+    restrictPreview(quarterSize);
+    actualSize->setZoomFactor(1.0);
+    quarterSize->setZoomFactor(QuarterZoom);
+}
+
+void PreviewWriter::blank()
+{
+    for (QWebEngineView *view : {m_actualSize.data(), m_quarterSize.data()}) {
+        if (view)
+            view->setUrl(QUrl(u"about:blank"_qs));
+    }
+}
+
+void PreviewWriter::write(const QString &imageTag)
+{
+    const QString text = previewText(imageTag);
+    show(m_actualSize, text, 1.0);
+    show(m_quarterSize, text, QuarterZoom);
+}
+
+QString PreviewWriter::previewText(const QString &imageTag)
+{
+    return u"<HTML><BODY style=\"margin:0px;\">"_qs + imageTag + u"</BODY></HTML>"_qs;
+}

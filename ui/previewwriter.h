@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+class QWebEngineView;
+
+// The two picture previews ("WebBrowser2" at actual size, "WebBrowser3" at a quarter). Each write
+// replaces the whole document by the preview text; the previews run no script and navigate
+// nowhere of their own accord.
+class PreviewWriter final : public QObject
+{
+    Q_OBJECT
+
+public:
+    static constexpr qreal QuarterZoom = 0.25;
+
+    PreviewWriter(QWebEngineView *actualSize, QWebEngineView *quarterSize, QObject *parent = nullptr);
+
+    // Both previews to an empty document, as at start-up.
+    void blank();
+    // The preview text of the tag ("" gives an empty preview) into both previews.
+    void write(const QString &imageTag);
+
+    static QString previewText(const QString &imageTag);
+
+private:
+    QPointer<QWebEngineView> m_actualSize;
+    QPointer<QWebEngineView> m_quarterSize;
+};

@@ -1,0 +1,54 @@
+#include "ui/shell.h"
+
+#include "lanvoro/uiconfig.h"
+
+#include <QCoreApplication>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFileInfo>
+
+namespace {
+
+UrlOpener &testOpener()
+{
+    static UrlOpener opener;
+    return opener;
+}
+
+bool runsFromInstallFolder()
+{
+    const QString binDir = QFileInfo(InstalledBinDir.toString()).canonicalFilePath();
+    return !binDir.isEmpty() &&
+           QFileInfo(QCoreApplication::applicationDirPath()).canonicalFilePath() == binDir;
+}
+
+QString folderUrl(const QString &folder)
+{
+    QString url = QUrl::fromLocalFile(QDir::cleanPath(folder)).toString();
+    if (!url.endsWith(u'/'))
+        url += u'/';
+    return url;
+}
+
+} // namespace
+
+void OpenUrl(const QString &url)
+{
+    const QUrl target(url);
+    if (testOpener())
+        testOpener()(target);
+    else
+        QDesktopServices::openUrl(target);
+}
+
+QString HelpSiteBase()
+{
+    if (!ConfiguredHelpSiteBase.isEmpty())
+        return ConfiguredHelpSiteBase.toString();
+    return folderUrl((runsFromInstallFolder() ? InstalledHelpDir : BuildTreeHelpDir).toString());
+}
+
+void setUrlOpenerForTesting(UrlOpener opener)
+{
+    testOpener() = std::move(opener);
+}

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QString>
+#include <QStringView>
+
+class QPlainTextEdit;
+
+// The program's texts break lines with CR LF; Qt's text widgets hold LF. Every text that enters or
+// leaves a multi-line box passes through here.
+
+// CR LF, and a lone CR, become LF.
+QString toWidgetText(QStringView text);
+// LF becomes CR LF.
+QString fromWidgetText(QStringView widgetText);
+
+// The box's text with CR LF line breaks, every character kept (no-break spaces included).
+QString boxText(const QPlainTextEdit *box);
+// Sets the box's text from a CR LF text; a text equal to the one it holds raises no change.
+void setBoxText(QPlainTextEdit *box, const QString &text);

@@ -1,0 +1,20 @@
+#include "ui/wrappingbutton.h"
+
+#include <QStyleOptionButton>
+#include <QStylePainter>
+
+WrappingButton::WrappingButton(QWidget *parent) : QPushButton(parent) {}
+
+void WrappingButton::paintEvent(QPaintEvent *)
+{
+    QStylePainter painter(this);
+    QStyleOptionButton option;
+    initStyleOption(&option);
+    option.text.clear();
+    painter.drawControl(QStyle::CE_PushButton, option);
+
+    const QRect contents = style()->subElementRect(QStyle::SE_PushButtonContents, &option, this);
+    painter.setPen(
+        palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::ButtonText));
+    painter.drawText(contents, Qt::AlignCenter | Qt::TextWordWrap, text());
+}
