@@ -46,9 +46,20 @@ int passAt(QStringView html, qsizetype dot)
     return -1;
 }
 
+// "http://" in any letter case. No character outside ASCII lower-cases to one of these letters, so
+// comparing code units is enough.
 bool startsWithHttp(QStringView candidate)
 {
-    return candidate.startsWith(u"http://", Qt::CaseInsensitive);
+    constexpr std::u16string_view Scheme = u"http://";
+    if (candidate.size() < qsizetype(Scheme.size()))
+        return false;
+    for (size_t i = 0; i < Scheme.size(); ++i) {
+        const char16_t c = candidate[qsizetype(i)].unicode();
+        const char16_t lowered = c >= u'A' && c <= u'Z' ? char16_t(c + 0x20) : c;
+        if (lowered != Scheme[i])
+            return false;
+    }
+    return true;
 }
 
 class Harvester
@@ -56,29 +67,11 @@ class Harvester
 public:
     explicit Harvester(QStringView html) : m_html(html) {}
 
-    // A candidate is copied as soon as it closes, while its text is still in the cache. Passes that
-    // close on the same quote from the same opening quote hold the same value and share one copy.
     void onQuote(qsizetype quote)
     {
+        if (m_waitingMask != 0)
+            closeWaiting(quote);
         m_lastQuote = quote;
-        qsizetype copiedOpening = -1;
-        QString copy;
-        for (unsigned mask = m_waitingMask; mask != 0; mask &= mask - 1) {
-            PassState &pass = m_passes[__builtin_ctz(mask)];
-            if (pass.opening >= 0) {
-                const QStringView candidate = m_html.sliced(pass.opening + 1, quote - pass.opening - 1);
-                if (startsWithHttp(candidate)) {
-                    if (copiedOpening != pass.opening) {
-                        copy = candidate.toString();
-                        copiedOpening = pass.opening;
-                    }
-                    pass.accepted.append(copy);
-                }
-            }
-            pass.waiting = false;
-            pass.rStart = quote + 1;
-        }
-        m_waitingMask = 0;
     }
 
     void onDot(qsizetype dot)
@@ -108,6 +101,30 @@ public:
     }
 
 private:
+    // A candidate is copied as soon as it closes, while its text is still in the cache. Passes that
+    // close on the same quote from the same opening quote hold the same value and share one copy.
+    void closeWaiting(qsizetype quote)
+    {
+        qsizetype copiedOpening = -1;
+        QString copy;
+        for (unsigned mask = m_waitingMask; mask != 0; mask &= mask - 1) {
+            PassState &pass = m_passes[__builtin_ctz(mask)];
+            if (pass.opening >= 0) {
+                const QStringView candidate = m_html.sliced(pass.opening + 1, quote - pass.opening - 1);
+                if (startsWithHttp(candidate)) {
+                    if (copiedOpening != pass.opening) {
+                        copy = candidate.toString();
+                        copiedOpening = pass.opening;
+                    }
+                    pass.accepted.append(copy);
+                }
+            }
+            pass.waiting = false;
+            pass.rStart = quote + 1;
+        }
+        m_waitingMask = 0;
+    }
+
     QStringView m_html;
     std::array<PassState, PassCount> m_passes;
     qsizetype m_lastQuote = -1;

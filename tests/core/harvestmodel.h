@@ -13,9 +13,9 @@ namespace harvestmodel {
 inline const QStringList &extensionTable()
 {
     static const QStringList table = {
-        QStringLiteral(".jpg"), QStringLiteral(".JPG"), QStringLiteral(".jpeg"),
+        QStringLiteral(".jpg"),  QStringLiteral(".JPG"), QStringLiteral(".jpeg"),
         QStringLiteral(".JPEG"), QStringLiteral(".gif"), QStringLiteral(".GIF"),
-        QStringLiteral(".BMP"), QStringLiteral(".png"), QStringLiteral(".PNG"),
+        QStringLiteral(".BMP"),  QStringLiteral(".png"), QStringLiteral(".PNG"),
     };
     return table;
 }

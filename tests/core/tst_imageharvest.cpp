@@ -22,11 +22,12 @@ namespace {
 const QStringList &pieces()
 {
     static const QStringList list = {
-        u"\""_qs,     u"\""_qs,       u"\""_qs,      u".jpg"_qs,  u".JPG"_qs,     u".jpeg"_qs, u".JPEG"_qs,
-        u".gif"_qs,   u".GIF"_qs,     u".BMP"_qs,    u".bmp"_qs,  u".png"_qs,     u".PNG"_qs,  u".Jpg"_qs,
-        u".jpe"_qs,   u"http://"_qs,  u"HTTP://a"_qs, u"HtTp:/"_qs, u"https://"_qs, u"\"http://"_qs,
-        u"x"_qs,      u"."_qs,        u"<"_qs,       u">"_qs,     u" "_qs,        u"/"_qs,     u"jpg"_qs,
-        u"\u0130"_qs, u"\U0001F5BC"_qs, u"\u5199"_qs, u"'"_qs,     u"\n"_qs,
+        u"\""_qs,       u"\""_qs,        u"\""_qs,   u".jpg"_qs,    u".JPG"_qs,       u".jpeg"_qs,
+        u".JPEG"_qs,    u".gif"_qs,      u".GIF"_qs, u".BMP"_qs,    u".bmp"_qs,       u".png"_qs,
+        u".PNG"_qs,     u".Jpg"_qs,      u".jpe"_qs, u"http://"_qs, u"HTTP://a"_qs,   u"HtTp:/"_qs,
+        u"https://"_qs, u"\"http://"_qs, u"x"_qs,    u"."_qs,       u"<"_qs,          u">"_qs,
+        u" "_qs,        u"/"_qs,         u"jpg"_qs,  u"\u0130"_qs,  u"\U0001F5BC"_qs, u"\u5199"_qs,
+        u"'"_qs,        u"\n"_qs,
     };
     return list;
 }
@@ -58,8 +59,10 @@ void TestImageHarvest::harvest_data()
     QTest::newRow("lower-case bmp") << u"\"http://a/1.bmp\""_qs << QStringList{};
     QTest::newRow("upper-case BMP") << u"\"http://a/1.BMP\""_qs << QStringList{u"http://a/1.BMP"_qs};
     QTest::newRow("webp") << u"\"http://a/1.webp\""_qs << QStringList{};
-    QTest::newRow("jpeg from its own pass only") << u"\"http://a/1.jpeg\""_qs << QStringList{u"http://a/1.jpeg"_qs};
-    QTest::newRow("entry runs to closing quote") << u"\"http://a/1.jpg?w=2\""_qs << QStringList{u"http://a/1.jpg?w=2"_qs};
+    QTest::newRow("jpeg from its own pass only")
+        << u"\"http://a/1.jpeg\""_qs << QStringList{u"http://a/1.jpeg"_qs};
+    QTest::newRow("entry runs to closing quote")
+        << u"\"http://a/1.jpg?w=2\""_qs << QStringList{u"http://a/1.jpg?w=2"_qs};
     QTest::newRow("extension inside the URL")
         << u"\"http://a/1.jpg.html\""_qs << QStringList{u"http://a/1.jpg.html"_qs};
     QTest::newRow("pass order, then page order")
@@ -71,11 +74,13 @@ void TestImageHarvest::harvest_data()
         << QStringList{u"http://a/1.jpg"_qs,  u"http://a/2.JPG"_qs, u"http://a/3.jpeg"_qs,
                        u"http://a/4.JPEG"_qs, u"http://a/5.gif"_qs, u"http://a/6.GIF"_qs,
                        u"http://a/7.BMP"_qs,  u"http://a/8.png"_qs, u"http://a/9.PNG"_qs};
-    QTest::newRow("duplicates stay")
-        << u"\"http://a/1.jpg\" \"http://a/1.jpg\""_qs << QStringList{u"http://a/1.jpg"_qs, u"http://a/1.jpg"_qs};
+    QTest::newRow("duplicates stay") << u"\"http://a/1.jpg\" \"http://a/1.jpg\""_qs
+                                     << QStringList{u"http://a/1.jpg"_qs, u"http://a/1.jpg"_qs};
     QTest::newRow("two extensions of two passes")
-        << u"\"http://a/1.gif?f=2.jpg\""_qs << QStringList{u"http://a/1.gif?f=2.jpg"_qs, u"http://a/1.gif?f=2.jpg"_qs};
-    QTest::newRow("two extensions of one pass") << u"\"http://a/1.jpg?f=2.jpg\""_qs << QStringList{u"http://a/1.jpg?f=2.jpg"_qs};
+        << u"\"http://a/1.gif?f=2.jpg\""_qs
+        << QStringList{u"http://a/1.gif?f=2.jpg"_qs, u"http://a/1.gif?f=2.jpg"_qs};
+    QTest::newRow("two extensions of one pass")
+        << u"\"http://a/1.jpg?f=2.jpg\""_qs << QStringList{u"http://a/1.jpg?f=2.jpg"_qs};
     QTest::newRow("later bare occurrence adds nothing")
         << u"<img src=\"http://a/2.jpg\"><p>1.jpg</p>"_qs << QStringList{u"http://a/2.jpg"_qs};
     QTest::newRow("earlier bare occurrence shifts the quotes")
@@ -86,8 +91,8 @@ void TestImageHarvest::harvest_data()
     QTest::newRow("scheme cut short") << u"\"http:/.jpg\""_qs << QStringList{};
     QTest::newRow("empty") << QString() << QStringList{};
     QTest::newRow("no double quote") << u"<img src='http://a/1.jpg'> http://a/2.png"_qs << QStringList{};
-    QTest::newRow("non-ASCII kept as written")
-        << u"\"http://a/\u5199\u771f\U0001F5BC.jpg\""_qs << QStringList{u"http://a/\u5199\u771f\U0001F5BC.jpg"_qs};
+    QTest::newRow("non-ASCII kept as written") << u"\"http://a/\u5199\u771f\U0001F5BC.jpg\""_qs
+                                               << QStringList{u"http://a/\u5199\u771f\U0001F5BC.jpg"_qs};
 
     // An occurrence after the last double quote has an opening quote but no closing one: it adds
     // nothing, and nothing earlier is lost.
@@ -131,8 +136,9 @@ void TestImageHarvest::longPage()
 {
     const QString far = u"http://a/far.JPEG"_qs;
     const QString huge = u"http://a/"_qs + QString(40000, u'y') + u".gif"_qs;
-    const QString html = u"\"http://a/0.jpg\""_qs + QString(40000, u'x') + u" 1.png "_qs + QString(30000, u'x') +
-                         u"<img src=\""_qs + far + u"\">\""_qs + huge + u"\"<p>end</p>"_qs;
+    const QString html = u"\"http://a/0.jpg\""_qs + QString(40000, u'x') + u" 1.png "_qs +
+                         QString(30000, u'x') + u"<img src=\""_qs + far + u"\">\""_qs + huge +
+                         u"\"<p>end</p>"_qs;
     QVERIFY(html.size() > 32766 * 3);
     const QStringList expected{u"http://a/0.jpg"_qs, far, huge};
     QCOMPARE(HarvestImageUrls(html), expected);
