@@ -3,6 +3,7 @@ BUILD   ?= build
 TYPE    ?= RelWithDebInfo
 JOBS    ?= $(shell nproc)
 RUN_DIR ?= $(HOME)/Lanvoro
+PREFIX  ?= /usr/local
 
 .PHONY: all deps configure build test run bench package install clean screenshot
 
@@ -12,7 +13,7 @@ deps:
 	@scripts/install-deps
 
 configure: deps
-	@cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=$(TYPE) >/dev/null
+	@cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=$(TYPE) $(CONFIGURE_FLAGS) >/dev/null
 
 build: configure
 	@cmake --build $(BUILD) -j $(JOBS)
@@ -26,6 +27,20 @@ run: build
 
 bench: build
 	@for b in $(BUILD)/bench/bench_*; do [ -x "$$b" ] && "$$b"; done
+
+# The program finds its installed help pages by the prefix it was configured with, so both of these
+# configure the tree for the prefix they install into (make install PREFIX=... DESTDIR=...).
+install: CONFIGURE_FLAGS = -DCMAKE_INSTALL_PREFIX=$(PREFIX)
+install: build
+	@cmake --install $(BUILD)
+
+package: CONFIGURE_FLAGS = -DCMAKE_INSTALL_PREFIX=/usr
+package: build
+	@cd $(BUILD) && cpack -G DEB && mv -f lanvoro_*.deb "$(CURDIR)/"
+	@ls -1 lanvoro_*.deb
+
+screenshot: build
+	@scripts/screenshot "$(BUILD)/app/lanvoro" docs/screenshot.png
 
 clean:
 	@rm -rf $(BUILD)
