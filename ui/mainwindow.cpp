@@ -2,15 +2,19 @@
 
 #include "core/linkbuilder.h"
 #include "core/webstandard.h"
+#include "lanvoro/uiconfig.h"
 #include "ui/appearance.h"
 #include "ui/codesettingsdialog.h"
 #include "ui/disclaimerdialog.h"
 #include "ui/messagebox.h"
 #include "ui/outputboxes.h"
+#include "ui/pageloader.h"
+#include "ui/previewwriter.h"
 #include "ui/shell.h"
 #include "ui/widgettext.h"
 #include "ui_mainwindow.h"
 
+#include <algorithm>
 #include <array>
 #include <QButtonGroup>
 #include <QCloseEvent>
@@ -18,6 +22,7 @@
 #include <QDropEvent>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QSignalBlocker>
 #include <QStatusBar>
 #include <QUrl>
 #include <QWebEngineView>
@@ -54,6 +59,15 @@ void setBrState(QCheckBox *box, int state)
         box->setCheckState(Qt::PartiallyChecked);
 }
 
+// Text that stands for a URL: a dropped file (even one that offers its path as text) is no URL.
+bool isDroppedUrlText(const QMimeData *data)
+{
+    if (!data->hasText())
+        return false;
+    const QList<QUrl> urls = data->urls();
+    return std::none_of(urls.begin(), urls.end(), [](const QUrl &url) { return url.isLocalFile(); });
+}
+
 } // namespace
 
 MainWindow::MainWindow(ProgramState &state, const QString &workingDirectory, Clock clock, QWidget *parent)
@@ -64,6 +78,8 @@ MainWindow::MainWindow(ProgramState &state, const QString &workingDirectory, Clo
 {
     m_ui->setupUi(this);
     setFixedSize(size());
+    m_loader = new PageLoader(LoadTimeoutMs, this);
+    m_previews = new PreviewWriter(m_ui->WebBrowser2, m_ui->WebBrowser3, this);
     setUpControls();
     connectControls();
 }
@@ -140,8 +156,7 @@ bool MainWindow::runLoadStep()
         unload();
         return false;
     }
-    m_ui->WebBrowser2->setUrl(QUrl(u"about:blank"_s));
-    m_ui->WebBrowser3->setUrl(QUrl(u"about:blank"_s));
+    m_previews->blank();
     ShowCodeStatus();
     if (m_state.A8matImage.isEmpty() && m_state.A8matText.isEmpty() && m_state.A8matMail.isEmpty())
         showCodeSettings();
@@ -311,7 +326,23 @@ void MainWindow::onCodeSettingsClicked()
 
 void MainWindow::onCmdLoadClicked()
 {
-    // Page loading is wired in with the page loader.
+    loadCommand();
+}
+
+// Loads txtUrl into the hidden browser and fills the title and the picture list from the page. The
+// wait runs a nested event loop, so a second load can run inside it; the outer one then shows the
+// same page again.
+void MainWindow::loadCommand()
+{
+    setCursor(Qt::WaitCursor);
+    m_ui->LblStatus->setText(StatusLoading.toString());
+    const LoadOutcome outcome = m_loader->load(m_ui->txtUrl->text());
+    if (outcome.result != PageLoad::Cancelled) {
+        // Emptying the list is no choice of the user's: the previews keep the picture chosen before.
+        const QSignalBlocker quietList(m_ui->List1);
+        showLoadDisplay(loadDisplay(outcome), m_ui->LblStatus, m_ui->txtTitle, m_ui->List1);
+    }
+    unsetCursor();
 }
 
 void MainWindow::onList1Clicked()
@@ -327,20 +358,25 @@ void MainWindow::onOptDivSizeClicked(int)
 
 void MainWindow::previewRefresh()
 {
-    // The previews are written by the page loader's part of the window.
+    const QList<QListWidgetItem *> selected = m_ui->List1->selectedItems();
+    if (!selected.isEmpty())
+        m_ui->txtTextPrev->setPlainText(selected.first()->text());
+    m_previews->write(MakeImageTag());
 }
 
 void MainWindow::dragEnterEvent(QDragEnterEvent *event)
 {
-    if (event->mimeData()->hasText())
+    if (isDroppedUrlText(event->mimeData()))
         event->acceptProposedAction();
 }
 
 void MainWindow::dropEvent(QDropEvent *event)
 {
-    // A dropped URL is loaded once the page loader is wired in; until then the drop is only taken.
-    if (event->mimeData()->hasText())
-        event->acceptProposedAction();
+    if (!isDroppedUrlText(event->mimeData()))
+        return;
+    event->acceptProposedAction();
+    m_ui->txtUrl->setText(event->mimeData()->text());
+    loadCommand();
 }
 
 void MainWindow::closeEvent(QCloseEvent *event)
@@ -354,6 +390,7 @@ void MainWindow::unload()
     if (m_unloaded)
         return;
     m_unloaded = true;
+    m_loader->cancelAll();
     if (m_keepSettingsFile)
         return;
     const FileResult saved = SaveSettings(m_workingDirectory, m_state, windowSettings());

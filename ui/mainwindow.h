@@ -9,8 +9,11 @@
 #include <QString>
 #include <QWidget>
 
+class PageLoader;
+class PreviewWriter;
 class QButtonGroup;
 class QLabel;
+class QMimeData;
 class QPlainTextEdit;
 
 namespace Ui {
@@ -64,6 +67,7 @@ private:
     bool showDisclaimer();
     void showCodeSettings();
     void ShowCodeStatus();
+    void loadCommand();
     void previewRefresh();
     void createLinks();
     LinkBoxes linkBoxes() const;
@@ -77,6 +81,8 @@ private:
     QButtonGroup *m_divSizeGroup = nullptr;
     QButtonGroup *m_copyButtons = nullptr;
     QLabel *m_statusPanel = nullptr;
+    PageLoader *m_loader = nullptr; // the hidden browser WebBrowser1
+    PreviewWriter *m_previews = nullptr;
     // The position as the settings gave it: written back unchanged while the window stands there.
     TwipsPosition m_position;
     bool m_keepSettingsFile = false; // it could not be read at start: never overwrite it

@@ -3,6 +3,7 @@
 #include "core/imageharvest.h"
 #include "core/webstandard.h"
 
+#include <algorithm>
 #include <QEventLoop>
 #include <QLabel>
 #include <QLineEdit>
@@ -21,8 +22,6 @@
 #include <QWebEngineRegisterProtocolHandlerRequest>
 #include <QWebEngineScript>
 #include <QWebEngineSettings>
-
-#include <algorithm>
 #include <utility>
 
 namespace {
@@ -42,18 +41,26 @@ public:
 
 protected:
     QWebEnginePage *createWindow(WebWindowType) override { return nullptr; }
-    QStringList chooseFiles(FileSelectionMode, const QStringList &, const QStringList &) override { return {}; }
+    QStringList chooseFiles(FileSelectionMode, const QStringList &, const QStringList &) override
+    {
+        return {};
+    }
     void javaScriptAlert(const QUrl &, const QString &) override {}
     bool javaScriptConfirm(const QUrl &, const QString &) override { return false; }
-    bool javaScriptPrompt(const QUrl &, const QString &, const QString &, QString *) override { return false; }
-    void javaScriptConsoleMessage(JavaScriptConsoleMessageLevel, const QString &, int, const QString &) override
+    bool javaScriptPrompt(const QUrl &, const QString &, const QString &, QString *) override
     {
+        return false;
     }
+    void javaScriptConsoleMessage(JavaScriptConsoleMessageLevel, const QString &, int,
+                                  const QString &) override
+    {}
 };
 
 void restrictSettings(QWebEngineSettings *settings)
 {
     settings->setAttribute(QWebEngineSettings::JavascriptEnabled, true);
+    // Only the HTML is wanted: the page completes without fetching its hundreds of pictures.
+    settings->setAttribute(QWebEngineSettings::AutoLoadImages, false);
     settings->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, false);
     settings->setAttribute(QWebEngineSettings::JavascriptCanAccessClipboard, false);
     settings->setAttribute(QWebEngineSettings::JavascriptCanPaste, false);
@@ -87,7 +94,8 @@ void denyRequests(QWebEnginePage *page)
                      [](QWebEngineFileSystemAccessRequest request) { request.reject(); });
     QObject::connect(page, &QWebEnginePage::selectClientCertificate, page,
                      [](QWebEngineClientCertificateSelection selection) { selection.selectNone(); });
-    QObject::connect(page, &QWebEnginePage::certificateError, page, [](QWebEngineCertificateError error) { error.rejectCertificate(); });
+    QObject::connect(page, &QWebEnginePage::certificateError, page,
+                     [](QWebEngineCertificateError error) { error.rejectCertificate(); });
     // authenticationRequired left unanswered cancels the request.
 }
 
@@ -114,6 +122,12 @@ PageLoader::PageLoader(int timeoutMs, QObject *parent)
     m_page->setAudioMuted(true);
     denyRequests(m_page);
     connect(m_page, &QWebEnginePage::loadingChanged, this, &PageLoader::onLoadingChanged);
+    // While the document loads, the browser goes on in a new renderer or reports the failure; a
+    // renderer gone while it is asked for the HTML never answers.
+    connect(m_page, &QWebEnginePage::renderProcessTerminated, this, [this] {
+        if (m_deciding && m_readingNavigation == m_navigation)
+            decide(PageLoad::Failed);
+    });
 
     m_timer.setSingleShot(true);
     connect(&m_timer, &QTimer::timeout, this, &PageLoader::onTimeout);
@@ -148,7 +162,6 @@ LoadOutcome PageLoader::load(const QString &urlText)
     ++m_navigation;
     const QUrl url = browserUrl(urlText);
     if (url.isEmpty()) {
-        m_deciding = true;
         decide(PageLoad::Failed);
         m_page->triggerAction(QWebEnginePage::Stop);
         return m_lastOutcome;
@@ -158,16 +171,21 @@ LoadOutcome PageLoader::load(const QString &urlText)
     // was stopped may report its end just before it. A load that replaces a running one continues
     // that load's reports, and the replaced navigation reports nothing.
     m_awaitingStart = !m_page->isLoading();
-    // A jump to another fragment of the page shown is no load: the browser reports nothing for it.
-    const bool samePage = m_awaitingStart && url.hasFragment() &&
-                          url.adjusted(QUrl::RemoveFragment) == m_page->url().adjusted(QUrl::RemoveFragment);
     m_timer.start(m_timeoutMs);
-    m_page->load(url);
-    if (samePage) {
+    if (isJumpInsidePage(url)) {
+        // The browser would neither load nor report anything for it; nobody sees it scroll.
         m_awaitingStart = false;
         onDocumentComplete();
+    } else {
+        m_page->load(url);
     }
     return waitForDecision();
+}
+
+bool PageLoader::isJumpInsidePage(const QUrl &url) const
+{
+    return url.hasFragment() && !m_page->isLoading() && m_lastOutcome.result == PageLoad::Completed &&
+           url.adjusted(QUrl::RemoveFragment) == m_page->url().adjusted(QUrl::RemoveFragment);
 }
 
 LoadOutcome PageLoader::waitForDecision()
@@ -214,8 +232,8 @@ void PageLoader::onLoadingChanged(const QWebEngineLoadingInfo &info)
         m_pageLoaded = true;
         break;
     case QWebEngineLoadingInfo::LoadStoppedStatus:
-        // Our own stops come after their decision; any other (an answer that became a download,
-        // window.stop()) leaves no document of this navigation.
+        // Our own stops are reported after their decision or just before the next start (see
+        // load()); any other (an answer that became a download, window.stop()) leaves no document.
         break;
     }
     if (m_deciding)
@@ -231,6 +249,7 @@ void PageLoader::onDocumentComplete()
     // The read gets a time limit of its own: a page whose scripts never yield never answers it.
     m_timer.start(m_timeoutMs);
     const quint64 navigation = m_navigation;
+    m_readingNavigation = navigation;
     m_page->runJavaScript(OuterHtmlScript, QWebEngineScript::ApplicationWorld,
                           [self = QPointer<PageLoader>(this), navigation](const QVariant &html) {
                               if (!self || !self->m_deciding || self->m_navigation != navigation)
@@ -249,8 +268,6 @@ void PageLoader::onTimeout()
 
 void PageLoader::decide(PageLoad result, const QString &html)
 {
-    if (!m_deciding)
-        return;
     m_deciding = false;
     m_timer.stop();
     m_lastOutcome = {result, html};

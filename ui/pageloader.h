@@ -1,13 +1,12 @@
 #pragma once
 
+#include <optional>
 #include <QList>
 #include <QObject>
 #include <QString>
 #include <QStringList>
 #include <QStringView>
 #include <QTimer>
-
-#include <optional>
 
 class QLabel;
 class QLineEdit;
@@ -85,6 +84,7 @@ Q_SIGNALS:
 private:
     struct Wait;
 
+    bool isJumpInsidePage(const QUrl &url) const;
     LoadOutcome waitForDecision();
     void onLoadingChanged(const QWebEngineLoadingInfo &info);
     void onDocumentComplete();
@@ -98,7 +98,8 @@ private:
     QList<Wait *> m_waits;
     LoadOutcome m_lastOutcome;
     quint64 m_navigation = 0; // an HTML read of an older navigation is dropped
-    bool m_deciding = false;  // the newest navigation has no outcome yet
+    quint64 m_readingNavigation = 0;
+    bool m_deciding = false; // the newest navigation has no outcome yet
     bool m_awaitingStart = false;
     bool m_pageLoaded = false;
 };

@@ -43,6 +43,11 @@ FixtureServer::FixtureServer(QObject *parent) : QObject(parent)
 FixtureServer::~FixtureServer()
 {
     m_server.close();
+    // Their last signals must not reach members already gone.
+    for (QTcpSocket *socket : findChildren<QTcpSocket *>(Qt::FindDirectChildrenOnly)) {
+        socket->disconnect(this);
+        delete socket;
+    }
 }
 
 bool FixtureServer::listen()

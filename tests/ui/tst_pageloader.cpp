@@ -98,6 +98,7 @@ private Q_SLOTS:
     void loadsDocumentsThatAreNoPages();
     void failures_data();
     void failures();
+    void rendererGoneWhileReading();
     void jumpInsideLoadedPage();
     void timesOut();
     void secondLoadDuringWait();
@@ -215,23 +216,27 @@ void TestPageLoader::loadsPage()
 void TestPageLoader::loadsDocumentsThatAreNoPages_data()
 {
     QTest::addColumn<QString>("path");
-    QTest::addColumn<QString>("shownText"); // what the browser's own wrapper document holds
+    QTest::addColumn<QString>("shownText"); // in the document the browser makes around it
+    QTest::addColumn<bool>("listsItself");  // the picture's own URL comes into the list
 
-    QTest::newRow("PNG") << u"/red40.png"_qs << u"<img"_qs;
-    QTest::newRow("GIF") << u"/dot.gif"_qs << u"<img"_qs;
-    QTest::newRow("plain text") << u"/notes.txt"_qs << u"二行目"_qs;
+    QTest::newRow("PNG") << u"/red40.png"_qs << u"<img"_qs << true;
+    QTest::newRow("GIF") << u"/dot.gif"_qs << u"<img"_qs << true;
+    QTest::newRow("plain text") << u"/notes.txt"_qs << u"二行目"_qs << false;
 }
 
 void TestPageLoader::loadsDocumentsThatAreNoPages()
 {
     QFETCH(QString, path);
     QFETCH(QString, shownText);
+    QFETCH(bool, listsItself);
 
     const LoadOutcome outcome = m_loader->load(url(path));
 
     QCOMPARE(outcome.result, PageLoad::Completed);
     QVERIFY2(outcome.html.contains(shownText), qPrintable(outcome.html));
-    QCOMPARE(loadDisplay(outcome).status, u"OK"_qs);
+    const LoadDisplay display = loadDisplay(outcome);
+    QCOMPARE(display.status, u"OK"_qs);
+    QCOMPARE(display.pictures, listsItself ? QStringList{url(path)} : QStringList());
 }
 
 void TestPageLoader::failures_data()
@@ -265,6 +270,20 @@ void TestPageLoader::failures()
     QCOMPARE(outcome.html, QString());
     QCOMPARE(loadDisplay(outcome).status, u"Error"_qs);
     QCOMPARE(m_server.requestedPaths().size() > requestsBefore, reachesServer);
+}
+
+void TestPageLoader::rendererGoneWhileReading()
+{
+    QSignalSpy gone(m_loader->page(), &QWebEnginePage::renderProcessTerminated);
+    const QMetaObject::Connection kill = connect(m_loader.get(), &PageLoader::documentComplete, this, [this] {
+        m_loader->page()->load(QUrl(u"chrome://kill"_qs));
+    });
+
+    QCOMPARE(m_loader->load(url(u"/bare.html"_qs)).result, PageLoad::Failed);
+
+    QCOMPARE(gone.count(), 1);
+    disconnect(kill);
+    QCOMPARE(m_loader->load(url(u"/attributes.html"_qs)).result, PageLoad::Completed);
 }
 
 void TestPageLoader::jumpInsideLoadedPage()
@@ -369,22 +388,30 @@ void TestPageLoader::deniesPermissions()
 void TestPageLoader::showsOutcome_data()
 {
     QTest::addColumn<PageLoad>("result");
+    QTest::addColumn<QString>("html");
     QTest::addColumn<QString>("status");
-    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("title"); // the box held "前の商品"
     QTest::addColumn<QStringList>("pictures");
 
-    const QString html = u"<html><head><title>新しい商品</title></head><body><img src=\"http://a/2.jpg\">"
-                         u"<img src=\"http://a/1.jpg\"></body></html>"_qs;
-    QTest::newRow("completed") << PageLoad::Completed << u"OK"_qs << u"新しい商品"_qs
+    QTest::newRow("completed") << PageLoad::Completed
+                               << u"<html><head><title>新しい商品</title></head><body>"
+                                  u"<img src=\"http://a/2.jpg\"><img src=\"http://a/1.jpg\"></body></html>"_qs
+                               << u"OK"_qs << u"新しい商品"_qs
                                << QStringList{u"http://a/2.jpg"_qs, u"http://a/1.jpg"_qs};
-    QTest::newRow("timed out") << PageLoad::TimedOut << u"Timeout"_qs << u"前の商品"_qs << QStringList();
-    QTest::newRow("failed") << PageLoad::Failed << u"Error"_qs << u"前の商品"_qs << QStringList();
-    QTest::newRow("cancelled") << PageLoad::Cancelled << QString() << u"前の商品"_qs << QStringList();
+    QTest::newRow("completed, nothing in it")
+        << PageLoad::Completed << QString() << u"OK"_qs << QString() << QStringList();
+    QTest::newRow("timed out") << PageLoad::TimedOut << QString() << u"Timeout"_qs << u"前の商品"_qs
+                               << QStringList();
+    QTest::newRow("failed") << PageLoad::Failed << QString() << u"Error"_qs << u"前の商品"_qs
+                            << QStringList();
+    QTest::newRow("cancelled") << PageLoad::Cancelled << QString() << QString() << u"前の商品"_qs
+                               << QStringList();
 }
 
 void TestPageLoader::showsOutcome()
 {
     QFETCH(PageLoad, result);
+    QFETCH(QString, html);
     QFETCH(QString, status);
     QFETCH(QString, title);
     QFETCH(QStringList, pictures);
@@ -393,11 +420,8 @@ void TestPageLoader::showsOutcome()
     QListWidget list;
     list.addItems({u"http://old/1.jpg"_qs, u"http://old/2.jpg"_qs});
     list.setCurrentRow(1);
-    const QString html = u"<html><head><title>新しい商品</title></head><body><img src=\"http://a/2.jpg\">"
-                         u"<img src=\"http://a/1.jpg\"></body></html>"_qs;
 
-    showLoadDisplay(loadDisplay({result, result == PageLoad::Completed ? html : QString()}), &statusLabel,
-                    &titleBox, &list);
+    showLoadDisplay(loadDisplay({result, html}), &statusLabel, &titleBox, &list);
 
     QCOMPARE(statusLabel.text(), status);
     QCOMPARE(titleBox.text(), title);
@@ -448,8 +472,12 @@ void TestPageLoader::previewShowsPicture()
     QTRY_COMPARE_WITH_TIMEOUT(redBox(&actual), QSize(0, 0), WebWaitMs);
     QTRY_COMPARE_WITH_TIMEOUT(redBox(&quarter), QSize(0, 0), WebWaitMs);
     writer.write(tag);
-    QTRY_VERIFY_WITH_TIMEOUT(quarterLoaded.count() == 3, WebWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(actualLoaded.count() == 3 && quarterLoaded.count() == 3, WebWaitMs);
     QTRY_COMPARE_WITH_TIMEOUT(redBox(&quarter), QSize(10, 10), WebWaitMs);
+
+    writer.blank();
+    QTRY_COMPARE_WITH_TIMEOUT(actual.url(), QUrl(u"about:blank"_qs), WebWaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(quarter.url(), QUrl(u"about:blank"_qs), WebWaitMs);
 }
 
 void TestPageLoader::previewRunsNoScript()
@@ -468,16 +496,11 @@ void TestPageLoader::previewRunsNoScript()
     QVERIFY(m_server.requestedPaths().contains(u"/missing.png"_qs));
     QCOMPARE(runScript(quarter.page(), u"document.title"_qs), QString());
     QCOMPARE(runScript(actual.page(), u"document.title"_qs), QString());
+    // Nor do they keep the pictures they showed on disk.
+    QVERIFY(actual.page()->profile()->isOffTheRecord());
+    QVERIFY(quarter.page()->profile()->isOffTheRecord());
 }
 
-namespace {
-// Qt WebEngine wants its GL contexts shared, and that must be set before the application exists.
-const bool sharedContexts = [] {
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-    return true;
-}();
-} // namespace
-
-LANVORO_TEST_MAIN_IMPL(TestPageLoader, QApplication)
+LANVORO_TEST_GUI_MAIN(TestPageLoader)
 
 #include "tst_pageloader.moc"

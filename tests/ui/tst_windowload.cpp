@@ -1,0 +1,251 @@
+// The load command, the drop and the previews as the main window runs them, against a loopback server.
+
+#include "tests/testenvironment.h"
+#include "tests/ui/fixtureserver.h"
+#include "tests/ui/uitestsupport.h"
+#include "ui/appearance.h"
+#include "ui/pageloader.h"
+
+#include <QDropEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QRadioButton>
+#include <QWebEnginePage>
+#include <QWebEngineView>
+
+using namespace uitest;
+
+namespace {
+
+constexpr int WebWaitMs = 20000;
+
+const QString EucJpTitle = u"【楽天市場】国産ひのき まな板 30cm 日本製：木工房たなか"_s;
+const QString SjisTitle = u"ソフト表示能力テスト：十字型ソース"_s;
+
+QString markupOf(QWebEngineView *view)
+{
+    QString markup;
+    bool answered = false;
+    view->page()->toHtml([&](const QString &html) {
+        markup = html;
+        answered = true;
+    });
+    QTest::qWaitFor([&] { return answered; }, WebWaitMs);
+    return markup;
+}
+
+QStringList listTexts(const QListWidget *list)
+{
+    QStringList texts;
+    for (int i = 0; i < list->count(); ++i)
+        texts << list->item(i)->text();
+    return texts;
+}
+
+} // namespace
+
+class TestWindowLoad final : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void loadFillsTitleAndList();
+    void failedLoadKeepsTitle_data();
+    void failedLoadKeepsTitle();
+    void secondLoadDuringWait();
+    void drop_data();
+    void drop();
+    void previewRefresh();
+    void widthOptionWithoutSelection();
+    void closingDuringWait();
+
+private:
+    QString url(const QString &path) const { return m_server.url(path).toString(); }
+    QLineEdit *line(const QString &name) const { return m_run->child<QLineEdit>(name); }
+    QListWidget *list() const { return m_run->child<QListWidget>(u"List1"_s); }
+    QString status() const { return m_run->child<QLabel>(u"LblStatus"_s)->text(); }
+    void load(const QString &urlText)
+    {
+        line(u"txtUrl"_s)->setText(urlText);
+        m_run->click(u"cmdLoad"_s);
+    }
+
+    FixtureServer m_server;
+    std::unique_ptr<Started> m_run;
+};
+
+void TestWindowLoad::initTestCase()
+{
+    ui::installFonts();
+    QVERIFY(m_server.listen());
+    m_server.serveFixture(u"/product_eucjp.html"_s, u"product_eucjp.html"_s, "text/html; charset=EUC-JP");
+    m_server.serveFixture(u"/sjis.html"_s, u"sjis.html"_s, "text/html; charset=Shift_JIS");
+    m_server.serveFixture(u"/slow.html"_s, u"bare.html"_s, "text/html").delayMs = 3000;
+    m_server.serveFixture(u"/never.html"_s, u"bare.html"_s, "text/html").answer =
+        FixtureServer::Answer::Never;
+    m_server.serveFixture(u"/red40.png"_s, u"red40.png"_s, "image/png");
+}
+
+void TestWindowLoad::init()
+{
+    m_run = std::make_unique<Started>();
+    QVERIFY(m_run->started);
+    QVERIFY(m_run->exposed);
+}
+
+void TestWindowLoad::cleanup()
+{
+    m_run.reset();
+}
+
+void TestWindowLoad::loadFillsTitleAndList()
+{
+    m_run->choosePicture({url(u"/red40.png"_s)}, 0);
+    QCOMPARE(m_run->box(u"txtTextPrev"_s)->toPlainText(), url(u"/red40.png"_s));
+
+    load(url(u"/product_eucjp.html"_s));
+
+    QCOMPARE(status(), u"OK"_s);
+    QCOMPARE(line(u"txtTitle"_s)->text(), EucJpTitle);
+    const QStringList pictures = listTexts(list());
+    QCOMPARE(pictures.size(), 7);
+    QCOMPARE(pictures.first(), u"http://127.0.0.1:1/cabinet/ld.jpg"_s);
+    QCOMPARE(pictures.last(), u"http://127.0.0.1:1/cabinet/logo.png"_s);
+    QVERIFY(list()->selectedItems().isEmpty());
+    // The picture chosen from the page before stays in the preview box.
+    QCOMPARE(m_run->box(u"txtTextPrev"_s)->toPlainText(), url(u"/red40.png"_s));
+    QCOMPARE(m_run->window->cursor().shape(), Qt::ArrowCursor);
+}
+
+void TestWindowLoad::failedLoadKeepsTitle_data()
+{
+    QTest::addColumn<QString>("urlText");
+    QTest::addColumn<QString>("expectedStatus");
+    QTest::newRow("time-out") << u"/never.html"_s << u"Timeout"_s;
+    QTest::newRow("refused connection") << u"http://127.0.0.1:9/"_s << u"Error"_s;
+}
+
+void TestWindowLoad::failedLoadKeepsTitle()
+{
+    QFETCH(QString, urlText);
+    QFETCH(QString, expectedStatus);
+    m_run->window->findChild<PageLoader *>()->setTimeoutMs(800);
+    m_run->choosePicture({u"http://a/1.jpg"_s}, -1);
+    line(u"txtTitle"_s)->setText(u"ユーザーの題"_s);
+
+    load(urlText.startsWith(u'/') ? url(urlText) : urlText);
+
+    QCOMPARE(status(), expectedStatus);
+    QCOMPARE(line(u"txtTitle"_s)->text(), u"ユーザーの題"_s);
+    QCOMPARE(list()->count(), 0);
+}
+
+void TestWindowLoad::secondLoadDuringWait()
+{
+    QTimer::singleShot(300, this, [this] {
+        QCOMPARE(status(), u"Loading"_s);
+        load(url(u"/sjis.html"_s));
+    });
+    load(url(u"/slow.html"_s));
+
+    QCOMPARE(status(), u"OK"_s);
+    QCOMPARE(line(u"txtTitle"_s)->text(), SjisTitle);
+    QCOMPARE(listTexts(list()), QStringList{u"http://127.0.0.1:1/表示/ソ.jpg"_s});
+}
+
+void TestWindowLoad::drop_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QList<QUrl>>("urls");
+    QTest::addColumn<bool>("loads");
+    QTest::newRow("text, blanks kept") << u"  %1 "_s << QList<QUrl>{} << true;
+    QTest::newRow("a link from a browser") << u"%1"_s << QList<QUrl>{QUrl(u"%1"_s)} << true;
+    QTest::newRow("a file with its path as text")
+        << u"/tmp/page.html"_s << QList<QUrl>{QUrl::fromLocalFile(u"/tmp/page.html"_s)} << false;
+    QTest::newRow("a file only") << QString() << QList<QUrl>{QUrl::fromLocalFile(u"/tmp/a.txt"_s)} << false;
+}
+
+void TestWindowLoad::drop()
+{
+    QFETCH(QString, text);
+    QFETCH(QList<QUrl>, urls);
+    QFETCH(bool, loads);
+    const QString pageUrl = url(u"/sjis.html"_s);
+    text.replace(u"%1"_s, pageUrl);
+    QMimeData data;
+    if (!urls.isEmpty()) {
+        for (QUrl &dropped : urls)
+            dropped = QUrl(dropped.toString().replace(u"%1"_s, pageUrl));
+        data.setUrls(urls);
+    }
+    if (!text.isNull())
+        data.setText(text); // after setUrls, which sets a text of its own
+    line(u"txtUrl"_s)->setText(u"before"_s);
+
+    // As a drag arrives: the window must take it on entering before the drop is delivered.
+    QDragEnterEvent enter(QPoint(400, 300), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(m_run->window.get(), &enter);
+    QCOMPARE(enter.isAccepted(), loads);
+    QDropEvent event(QPointF(400, 300), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(m_run->window.get(), &event);
+
+    if (loads) {
+        QCOMPARE(line(u"txtUrl"_s)->text(), text);
+        QCOMPARE(status(), u"OK"_s);
+        QCOMPARE(line(u"txtTitle"_s)->text(), SjisTitle);
+    } else {
+        QCOMPARE(line(u"txtUrl"_s)->text(), u"before"_s);
+        QCOMPARE(status(), QString());
+    }
+}
+
+void TestWindowLoad::previewRefresh()
+{
+    const QString picture = url(u"/red40.png"_s);
+    auto *small = m_run->child<QWebEngineView>(u"WebBrowser3"_s);
+    m_run->choosePicture({picture}, 0);
+    QCOMPARE(m_run->box(u"txtTextPrev"_s)->toPlainText(), picture);
+    QTRY_VERIFY_WITH_TIMEOUT(markupOf(m_run->child<QWebEngineView>(u"WebBrowser2"_s)).contains(picture),
+                             WebWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(markupOf(small).contains(picture), WebWaitMs);
+    QCOMPARE(small->zoomFactor(), 0.25);
+
+    m_run->child<QRadioButton>(u"optDivSize_6"_s)->click(); // "300"
+    QTRY_VERIFY_WITH_TIMEOUT(
+        markupOf(m_run->child<QWebEngineView>(u"WebBrowser2"_s)).contains(u"width=\"300\""_s), WebWaitMs);
+
+    // A click with no entry selected: the previews go empty, the URL box keeps the picture.
+    list()->clearSelection();
+    QCOMPARE(m_run->box(u"txtTextPrev"_s)->toPlainText(), picture);
+    QTRY_VERIFY_WITH_TIMEOUT(!markupOf(m_run->child<QWebEngineView>(u"WebBrowser2"_s)).contains(picture),
+                             WebWaitMs);
+}
+
+void TestWindowLoad::widthOptionWithoutSelection()
+{
+    m_run->choosePicture({u"http://a/1.jpg"_s}, -1);
+    auto *box = m_run->box(u"txtTextPrev"_s);
+    box->setPlainText(u"unchanged"_s);
+    m_run->child<QRadioButton>(u"optDivSize_6"_s)->click();
+    QCOMPARE(box->toPlainText(), u"unchanged"_s);
+}
+
+void TestWindowLoad::closingDuringWait()
+{
+    QElapsedTimer clock;
+    clock.start();
+    QTimer::singleShot(300, m_run->window.get(), &QWidget::close);
+    load(url(u"/never.html"_s));
+
+    QVERIFY2(clock.elapsed() < 10000, "the wait did not end with the window");
+    QVERIFY(!m_run->window->isVisible());
+    QCOMPARE(settingsLines(m_run->dir).size(), 13);
+}
+
+LANVORO_TEST_GUI_MAIN(TestWindowLoad)
+#include "tst_windowload.moc"
