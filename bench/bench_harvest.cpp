@@ -54,7 +54,7 @@ void appendProductBlock(QString &page, std::mt19937 &random)
             u".png\"],\"offers\":{\"price\":\""_qs + m + u"80\",\"priceCurrency\":\"JPY\"}}</script>\n"_qs;
     page += u"<script>window.dataLayer=window.dataLayer||[];dataLayer.push({'event':'view','id':"_qs + n +
             u"});if(a.b&&c.d){e.f(g.h)}</script>\n"_qs;
-    page += u"<ul class=\"spec\"><li>サイズ：幅"_qs + m +
+    page += u"<ul class=\"detail\"><li>サイズ：幅"_qs + m +
             u"×奥行80×高さ72cm</li><li>重量：約28.5kg</li>"_qs
             u"<li>材質：天然木（オーク）</li></ul></div>\n"_qs;
 }
