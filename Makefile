@@ -22,6 +22,12 @@ test: build
 	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
 run: build
+	@if [ "$$(id -u)" -eq 0 ] && [ -z "$$QTWEBENGINE_DISABLE_SANDBOX" ]; then \
+	    echo "The embedded browser does not start as root with its sandbox on."; \
+	    echo "Run 'make run' as a normal user, or accept running without the sandbox:"; \
+	    echo "    QTWEBENGINE_DISABLE_SANDBOX=1 make run"; \
+	    exit 1; \
+	fi
 	@mkdir -p "$(RUN_DIR)"
 	@cd "$(RUN_DIR)" && "$(CURDIR)/$(BUILD)/app/lanvoro"
 

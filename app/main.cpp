@@ -1,17 +1,47 @@
 #include "storage/programstate.h"
 #include "ui/appearance.h"
 #include "ui/mainwindow.h"
+#include "ui/messagebox.h"
 
+#include <cstdio>
 #include <QApplication>
 #include <QDir>
+#include <unistd.h>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+// The embedded browser will not start as root with its sandbox on; it would end the program without a
+// word. Running without the sandbox is the user's own decision, so the program only explains it.
+bool browserCanStart()
+{
+    if (::geteuid() != 0 || !qEnvironmentVariableIsEmpty("QTWEBENGINE_DISABLE_SANDBOX"))
+        return true;
+    return qEnvironmentVariable("QTWEBENGINE_CHROMIUM_FLAGS").contains(u"--no-sandbox"_s);
+}
+
+} // namespace
 
 int main(int argc, char **argv)
 {
     // Qt WebEngine asks for shared OpenGL contexts before the application object exists.
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
+    QGuiApplication::setDesktopFileName(u"io.github.lanvoro.lanvoro"_s);
     ui::installFonts();
     QApplication::setWindowIcon(ui::programIcon());
+
+    if (!browserCanStart()) {
+        const QString why = u"Lanvoro は管理者 (root) としては起動できません。\n"
+                            u"内蔵ブラウザーが保護機能 (サンドボックス) なしでは動かないためです。\n"
+                            u"通常のユーザーで起動してください。"_s;
+        std::fputs(
+            qPrintable(why + u"\n(QTWEBENGINE_DISABLE_SANDBOX=1 を設定すると保護機能なしで起動します)\n"_s),
+            stderr);
+        ShowWarning(nullptr, why);
+        return 1;
+    }
 
     ProgramState state;
     MainWindow window(state, QDir::currentPath());
