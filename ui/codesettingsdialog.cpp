@@ -2,13 +2,12 @@
 
 #include "core/a8mat.h"
 #include "ui/appearance.h"
+#include "ui/escapeguard.h"
 #include "ui/messagebox.h"
 #include "ui/shell.h"
 #include "ui/twips.h"
 #include "ui/widgettext.h"
 #include "ui_codesettingsdialog.h"
-
-#include <QKeyEvent>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -26,6 +25,7 @@ CodeSettingsDialog::CodeSettingsDialog(ProgramState &state, QPoint ownerTopLeft,
 {
     m_ui->setupUi(this);
     setFixedSize(size());
+    ignoreEscape(this);
     ui::applyLinkStyle(m_ui->Label1_3);
     ui::setTextColour(m_ui->Label4, DarkRed);
     for (QLabel *caption : {m_ui->Label1_0, m_ui->Label1_1, m_ui->Label1_2})
@@ -70,14 +70,4 @@ void CodeSettingsDialog::onUpdateClicked()
         accept();
         return;
     }
-}
-
-void CodeSettingsDialog::keyPressEvent(QKeyEvent *event)
-{
-    // The dialog has no cancel button in the keyboard's sense: Escape must not throw away what was pasted.
-    if (event->key() == Qt::Key_Escape) {
-        event->accept();
-        return;
-    }
-    QDialog::keyPressEvent(event);
 }

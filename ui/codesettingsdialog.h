@@ -25,9 +25,6 @@ public:
     CodeSettingsDialog(ProgramState &state, QPoint ownerTopLeft, QWidget *parent = nullptr);
     ~CodeSettingsDialog() override;
 
-protected:
-    void keyPressEvent(QKeyEvent *event) override;
-
 private Q_SLOTS:
     void onUpdateClicked();
 

@@ -2,6 +2,7 @@
 
 #include "core/kakuninstamp.h"
 #include "ui/appearance.h"
+#include "ui/escapeguard.h"
 #include "ui_disclaimerdialog.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -12,6 +13,7 @@ DisclaimerDialog::DisclaimerDialog(ProgramState &state, Clock clock, QWidget *pa
       m_ui(std::make_unique<Ui::DisclaimerDialog>()), m_state(state), m_clock(std::move(clock))
 {
     m_ui->setupUi(this);
+    ignoreEscape(this);
     ui::setBackground(m_ui->Picture1, Qt::white);
     m_ui->Label1->setFont(ui::pGothic(14.25));
     // The closing line break would only add an empty row below the label's last one.

@@ -16,10 +16,13 @@
 
 #include <algorithm>
 #include <array>
+#include <initializer_list>
+#include <limits>
 #include <QButtonGroup>
 #include <QCloseEvent>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QGuiApplication>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QSignalBlocker>
@@ -124,6 +127,15 @@ void MainWindow::setUpControls()
     m_copyButtons->addButton(m_ui->Command6_1, int(CopyButton::Text));
     m_copyButtons->addButton(m_ui->Command6_2, int(CopyButton::ImageAndText));
     m_copyButtons->addButton(m_ui->Command6_3, int(CopyButton::Mail));
+
+    // A drop anywhere on the window is a URL to load, also over a text box; and the one-line boxes take
+    // a text of any length, as the links are built from them unchanged.
+    for (QWidget *box :
+         std::initializer_list<QWidget *>{m_ui->txtUrl, m_ui->txtTitle, m_ui->txtTextPrev,
+                                          m_ui->txtA8ImageLink, m_ui->txtA8TextLink, m_ui->txtA8MailLink})
+        box->setAcceptDrops(false);
+    m_ui->txtUrl->setMaxLength(std::numeric_limits<int>::max());
+    m_ui->txtTitle->setMaxLength(std::numeric_limits<int>::max());
 
     // A click selects the whole link: the press never reaches the box, so no caret is placed.
     m_ui->txtA8ImageLink->viewport()->installEventFilter(this);
@@ -334,7 +346,8 @@ void MainWindow::onCmdLoadClicked()
 // same page again.
 void MainWindow::loadCommand()
 {
-    setCursor(Qt::WaitCursor);
+    // Over every control, the text boxes and the hand-pointer labels included.
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
     m_ui->LblStatus->setText(StatusLoading.toString());
     const LoadOutcome outcome = m_loader->load(m_ui->txtUrl->text());
     if (outcome.result != PageLoad::Cancelled) {
@@ -342,7 +355,7 @@ void MainWindow::loadCommand()
         const QSignalBlocker quietList(m_ui->List1);
         showLoadDisplay(loadDisplay(outcome), m_ui->LblStatus, m_ui->txtTitle, m_ui->List1);
     }
-    unsetCursor();
+    QGuiApplication::restoreOverrideCursor();
 }
 
 void MainWindow::onList1Clicked()

@@ -179,6 +179,8 @@ void TestStartup::disclaimerAnswers_data()
                                      << u"kakuninNext | 0"_s;
     QTest::newRow("close box") << u"close"_s << true << false << u"kakunin | old"_s << u"kakuninNext | 0"_s;
     QTest::newRow("いいえ") << u"no"_s << false << false << u"kakunin | old"_s << u"kakuninNext | 0"_s;
+    QTest::newRow("Escape is no answer, then いいえ")
+        << u"escape, no"_s << false << false << u"kakunin | old"_s << u"kakuninNext | 0"_s;
 }
 
 void TestStartup::disclaimerAnswers()
@@ -194,15 +196,20 @@ void TestStartup::disclaimerAnswers()
     ProgramState state;
     MainWindow window(state, dir.path(), fixedClock());
     bool boxWasChecked = false;
+    bool openAfterEscape = true;
     ModalScript script;
     script.dialog(u"Kakunin"_s, [&](QDialog *dialog) {
+        if (answer.startsWith(u"escape"_s)) {
+            QTest::keyClick(dialog, Qt::Key_Escape);
+            openAfterEscape = dialog->isVisible();
+        }
         auto *next = dialog->findChild<QCheckBox *>(u"chkNext"_s);
         boxWasChecked = next->isChecked();
         if (answer == u"yes, unchecked"_s)
             next->setChecked(false);
         if (answer.startsWith(u"yes"_s))
             click(dialog, "Command1");
-        else if (answer == u"no"_s)
+        else if (answer.endsWith(u"no"_s))
             click(dialog, "Command2");
         else
             dialog->close();
@@ -211,6 +218,7 @@ void TestStartup::disclaimerAnswers()
     QCOMPARE(window.runLoadStep(), runs);
     QVERIFY2(script.failures().isEmpty(), qPrintable(script.failures()));
     QVERIFY(boxWasChecked);
+    QVERIFY(openAfterEscape);
     QCOMPARE(state.KakuninDone, accepted);
     if (runs) {
         QCOMPARE(settingsLines(dir).size(), 6); // nothing is saved before the window closes

@@ -119,7 +119,7 @@ void TestWindowLoad::loadFillsTitleAndList()
     QVERIFY(list()->selectedItems().isEmpty());
     // The picture chosen from the page before stays in the preview box.
     QCOMPARE(m_run->box(u"txtTextPrev"_s)->toPlainText(), url(u"/red40.png"_s));
-    QCOMPARE(m_run->window->cursor().shape(), Qt::ArrowCursor);
+    QCOMPARE(QGuiApplication::overrideCursor(), nullptr);
 }
 
 void TestWindowLoad::failedLoadKeepsTitle_data()
@@ -147,8 +147,10 @@ void TestWindowLoad::failedLoadKeepsTitle()
 
 void TestWindowLoad::secondLoadDuringWait()
 {
-    QTimer::singleShot(300, this, [this] {
+    Qt::CursorShape duringWait = Qt::ArrowCursor;
+    QTimer::singleShot(300, this, [&] {
         QCOMPARE(status(), u"Loading"_s);
+        duringWait = QGuiApplication::overrideCursor()->shape();
         load(url(u"/sjis.html"_s));
     });
     load(url(u"/slow.html"_s));
@@ -156,6 +158,8 @@ void TestWindowLoad::secondLoadDuringWait()
     QCOMPARE(status(), u"OK"_s);
     QCOMPARE(line(u"txtTitle"_s)->text(), SjisTitle);
     QCOMPARE(listTexts(list()), QStringList{u"http://127.0.0.1:1/表示/ソ.jpg"_s});
+    QCOMPARE(duringWait, Qt::WaitCursor);
+    QCOMPARE(QGuiApplication::overrideCursor(), nullptr); // both loads gave the pointer back
 }
 
 void TestWindowLoad::drop_data()
@@ -164,6 +168,8 @@ void TestWindowLoad::drop_data()
     QTest::addColumn<QList<QUrl>>("urls");
     QTest::addColumn<bool>("loads");
     QTest::newRow("text, blanks kept") << u"  %1 "_s << QList<QUrl>{} << true;
+    QTest::newRow("longer than a line box's default limit")
+        << u"%1"_s + QString(40000, u' ') << QList<QUrl>{} << true;
     QTest::newRow("a link from a browser") << u"%1"_s << QList<QUrl>{QUrl(u"%1"_s)} << true;
     QTest::newRow("a file with its path as text")
         << u"/tmp/page.html"_s << QList<QUrl>{QUrl::fromLocalFile(u"/tmp/page.html"_s)} << false;
