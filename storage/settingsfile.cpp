@@ -1,6 +1,7 @@
 #include "storage/settingsfile.h"
 
 #include "core/kakuninstamp.h"
+#include "core/linebreaks.h"
 #include "core/webstandard.h"
 #include "storage/cp932.h"
 #include "storage/settingsnumber.h"
@@ -37,22 +38,6 @@ QString failureReason(const QString &what, const QString &path, const QString &c
     return what.arg(QDir::toNativeSeparators(path)) + QStringLiteral("\n理由: ") + cause;
 }
 
-// A line break inside a value travels as a lone LF, which does not end a line of the file.
-QString breaksAsLineFeeds(QStringView value)
-{
-    QString text = value.toString();
-    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    text.replace(u'\r', u'\n');
-    return text;
-}
-
-QString lineFeedsAsBreaks(QStringView value)
-{
-    QString text = value.toString();
-    text.replace(QStringLiteral("\n"), LineEnd.toString());
-    return text;
-}
-
 void applyChkBr(Target &target, QStringView value)
 {
     // nearbyint rounds a half to the even neighbour; a state the box cannot take is not applied.
@@ -70,12 +55,12 @@ template <float WindowSettings::*Position> void applyPosition(Target &target, QS
 
 template <QString A8matRecord::*Field> void applyRecordText(Target &target, QStringView value)
 {
-    target.state.*Field = lineFeedsAsBreaks(value);
+    target.state.*Field = LineFeedsAsCrLf(value);
 }
 
 void applyUrl(Target &target, QStringView value)
 {
-    target.window.txtUrl = lineFeedsAsBreaks(value);
+    target.window.txtUrl = LineFeedsAsCrLf(value);
 }
 
 void applySizeChangeVisible(Target &target, QStringView value)
@@ -87,7 +72,7 @@ void applySizeChangeVisible(Target &target, QStringView value)
 
 void applyKakunin(Target &target, QStringView value)
 {
-    target.state.KakuninStamp = lineFeedsAsBreaks(value);
+    target.state.KakuninStamp = LineFeedsAsCrLf(value);
     target.state.KakuninDone = DateCheck(target.state.KakuninStamp);
 }
 
@@ -155,7 +140,7 @@ void appendLine(QString &text, QStringView key, QStringView value)
 {
     text += key;
     text += u" | ";
-    text += breaksAsLineFeeds(value);
+    text += LineBreaksAsLineFeeds(value); // a lone LF does not end a line of the file
     text += LineEnd;
 }
 

@@ -71,6 +71,12 @@ bool isDroppedUrlText(const QMimeData *data)
     return std::none_of(urls.begin(), urls.end(), [](const QUrl &url) { return url.isLocalFile(); });
 }
 
+// A code counts as set when it is more than blanks.
+bool isCodeSet(const QString &code)
+{
+    return !TrimBlank(code).isEmpty();
+}
+
 } // namespace
 
 MainWindow::MainWindow(ProgramState &state, const QString &workingDirectory, Clock clock, QWidget *parent)
@@ -252,7 +258,7 @@ void MainWindow::ShowCodeStatus()
     const std::array<QLabel *, 3> warnings{m_ui->lblEx_0, m_ui->lblEx_1, m_ui->lblEx_2};
     std::array<QString, 3> shown;
     for (std::size_t i = 0; i < codes.size(); ++i) {
-        const bool set = !TrimBlank(*codes[i]).isEmpty();
+        const bool set = isCodeSet(*codes[i]);
         shown[i] = set ? u'[' + *codes[i] + u']' : u"[Nothing]"_s;
         warnings[i]->setVisible(!set);
     }
@@ -276,8 +282,7 @@ QString MainWindow::MakeImageTag() const
 
 void MainWindow::onCreateClicked()
 {
-    if (TrimBlank(m_state.A8matImage).isEmpty() && TrimBlank(m_state.A8matText).isEmpty() &&
-        TrimBlank(m_state.A8matMail).isEmpty()) {
+    if (!isCodeSet(m_state.A8matImage) && !isCodeSet(m_state.A8matText) && !isCodeSet(m_state.A8matMail)) {
         ShowWarning(this, u"A8matコードが設定されていません"_s);
         return;
     }
@@ -290,13 +295,13 @@ void MainWindow::onCreateClicked()
 
 void MainWindow::createLinks()
 {
-    if (!TrimBlank(m_state.A8matImage).isEmpty())
+    if (isCodeSet(m_state.A8matImage))
         setBoxText(m_ui->txtA8ImageLink,
                    MakeImageLink(m_state.A8matImage, m_ui->txtUrl->text(), MakeImageTag()));
-    if (!TrimBlank(m_state.A8matText).isEmpty())
+    if (isCodeSet(m_state.A8matText))
         setBoxText(m_ui->txtA8TextLink,
                    MakeTextLink(m_state.A8matText, m_ui->txtUrl->text(), m_ui->txtTitle->text()));
-    if (!TrimBlank(m_state.A8matMail).isEmpty())
+    if (isCodeSet(m_state.A8matMail))
         setBoxText(m_ui->txtA8MailLink, MakeMailLink(m_state.A8matMail, m_ui->txtUrl->text()));
 }
 

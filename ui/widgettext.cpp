@@ -1,24 +1,11 @@
 #include "ui/widgettext.h"
 
+#include "core/linebreaks.h"
+
 #include <QPlainTextEdit>
 #include <QTextDocument>
 
 using namespace Qt::Literals::StringLiterals;
-
-QString toWidgetText(QStringView text)
-{
-    QString out = text.toString();
-    out.replace(u"\r\n"_s, u"\n"_s);
-    out.replace(u'\r', u'\n');
-    return out;
-}
-
-QString fromWidgetText(QStringView widgetText)
-{
-    QString out = widgetText.toString();
-    out.replace(u"\n"_s, u"\r\n"_s);
-    return out;
-}
 
 QString boxText(const QPlainTextEdit *box)
 {
@@ -27,12 +14,12 @@ QString boxText(const QPlainTextEdit *box)
     QString raw = box->document()->toRawText();
     raw.replace(QChar::ParagraphSeparator, u'\n');
     raw.replace(QChar::LineSeparator, u'\n');
-    return fromWidgetText(raw);
+    return LineFeedsAsCrLf(raw);
 }
 
 void setBoxText(QPlainTextEdit *box, const QString &text)
 {
-    const QString widgetText = toWidgetText(text);
-    if (boxText(box) != fromWidgetText(widgetText))
+    const QString widgetText = LineBreaksAsLineFeeds(text);
+    if (boxText(box) != LineFeedsAsCrLf(widgetText))
         box->setPlainText(widgetText);
 }

@@ -5,13 +5,10 @@
 
 class QPlainTextEdit;
 
-// The program's texts break lines with CR LF; Qt's text widgets hold LF. Every text that enters or
-// leaves a multi-line box passes through here.
+#include "core/linebreaks.h"
 
-// CR LF, and a lone CR, become LF.
-QString toWidgetText(QStringView text);
-// LF becomes CR LF.
-QString fromWidgetText(QStringView widgetText);
+// The program's texts break lines with CR LF; Qt's text widgets hold LF. Every text that enters or
+// leaves a multi-line box passes through here or through LineBreaksAsLineFeeds / LineFeedsAsCrLf.
 
 // The box's text with CR LF line breaks, every character kept (no-break spaces included).
 QString boxText(const QPlainTextEdit *box);

@@ -343,7 +343,7 @@ void TestMainWindow::clickSelectsTheWholeLink()
     Started s;
     QVERIFY(s.started && s.exposed);
     QPlainTextEdit *box = s.box(boxName);
-    box->setPlainText(toWidgetText(input));
+    box->setPlainText(LineBreaksAsLineFeeds(input));
     QVERIFY(!box->textCursor().hasSelection());
     const QPoint inside(40, 8); // on the first line, in the middle of its text
     if (doubleClick)

@@ -120,9 +120,9 @@ public:
     }
     void fillBoxes(const QString &image, const QString &text, const QString &mail) const
     {
-        box(u"txtA8ImageLink"_s)->setPlainText(toWidgetText(image));
-        box(u"txtA8TextLink"_s)->setPlainText(toWidgetText(text));
-        box(u"txtA8MailLink"_s)->setPlainText(toWidgetText(mail));
+        box(u"txtA8ImageLink"_s)->setPlainText(LineBreaksAsLineFeeds(image));
+        box(u"txtA8TextLink"_s)->setPlainText(LineBreaksAsLineFeeds(text));
+        box(u"txtA8MailLink"_s)->setPlainText(LineBreaksAsLineFeeds(mail));
     }
     void choosePicture(const QStringList &urls, int row) const
     {

@@ -1,0 +1,12 @@
+#pragma once
+
+#include <QString>
+#include <QStringView>
+
+// The program's own texts break lines with CR LF. Where a text must travel with lone LF breaks (Qt's
+// text widgets, a value inside one line of the settings file), it passes through these two.
+
+// CR LF, and a lone CR, become LF.
+QString LineBreaksAsLineFeeds(QStringView text);
+// Every LF becomes CR LF.
+QString LineFeedsAsCrLf(QStringView text);
