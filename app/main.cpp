@@ -1,4 +1,8 @@
+#include "app/commandline.h"
+#include "app/singlecopy.h"
+#include "app/windowsystemstart.h"
 #include "storage/programstate.h"
+#include "storage/workingfolderlock.h"
 #include "ui/appearance.h"
 #include "ui/mainwindow.h"
 #include "ui/messagebox.h"
@@ -21,13 +25,46 @@ bool browserCanStart()
     return qEnvironmentVariable("QTWEBENGINE_CHROMIUM_FLAGS").contains(u"--no-sandbox"_s);
 }
 
+QStringList rawArguments(int argc, char **argv)
+{
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    return arguments;
+}
+
+// --help, --version and refused command lines: answered before anything needs a display.
+int answerWithoutWindows(const CommandLine &command)
+{
+    switch (command.action) {
+    case CommandLine::Action::ShowHelp:
+        std::fputs(qPrintable(helpText()), stdout);
+        return 0;
+    case CommandLine::Action::ShowVersion:
+        std::fputs(qPrintable(versionText()), stdout);
+        return 0;
+    case CommandLine::Action::Refuse:
+        std::fprintf(stderr, "%s\n", qPrintable(command.refusal));
+        return 2;
+    case CommandLine::Action::Run:
+        break;
+    }
+    return -1;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
+    const CommandLine command = parseCommandLine(rawArguments(argc, argv));
+    if (const int status = answerWithoutWindows(command); status >= 0)
+        return status;
+
     // Qt WebEngine asks for shared OpenGL contexts before the application object exists.
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    WindowSystemStart start(command.platform);
     QApplication app(argc, argv);
+    start.finish();
     QGuiApplication::setDesktopFileName(u"io.github.lanvoro.lanvoro"_s);
     ui::installFonts();
     QApplication::setWindowIcon(ui::programIcon());
@@ -42,6 +79,11 @@ int main(int argc, char **argv)
         ShowWarning(nullptr, why);
         return 1;
     }
+
+    // Taken before the settings are read, held until the window has saved them at the end.
+    WorkingFolderLock lock(QDir::currentPath());
+    if (!claimWorkingFolder(lock))
+        return 1;
 
     ProgramState state;
     MainWindow window(state, QDir::currentPath());
