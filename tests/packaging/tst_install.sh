@@ -34,6 +34,20 @@ expect_file "$manpage"
 if [ -f "$manpage" ]; then
     gzip -dc "$manpage" | grep -q '^\.TH LANVORO 1 ' || fault "lanvoro.1.gz is not the manual page"
     gzip -dc "$manpage" | grep -qF "$datadir/lanvoro/help/" || fault "the manual page does not name the installed help pages"
+    # The options that the program's --help names (it answers without a display) are the manual's.
+    if [ -x "$program" ]; then
+        options=$(env -u DISPLAY -u WAYLAND_DISPLAY "$program" --help | grep -oE '(^|[ ,])--?[a-z]+' | tr -d ' ,' | sort -u)
+        [ -n "$options" ] || fault "lanvoro --help names no option"
+        for option in $options; do
+            gzip -dc "$manpage" | sed -n '/^\.SH OPTIONS/,/^\.SH [^O]/p' | sed 's/\\-/-/g' | grep -qw -- "$option" ||
+                fault "the manual page's OPTIONS do not describe $option"
+        done
+    fi
+fi
+changelog="$root$datadir/doc/lanvoro/changelog.gz"
+expect_file "$changelog"
+if [ -f "$changelog" ]; then
+    gzip -dc "$changelog" | head -1 | grep -qF "lanvoro ($version) " || fault "the changelog's newest entry is not $version"
 fi
 
 # Menu entry.
