@@ -43,7 +43,7 @@ run: build
 	    exit 1; \
 	fi
 	@mkdir -p "$(RUN_DIR)"
-	@cd "$(RUN_DIR)" && "$(CURDIR)/$(BUILD)/app/lanvoro"
+	@cd "$(RUN_DIR)" && "$(abspath $(BUILD))/app/lanvoro"
 
 bench: build
 	@for b in $(BUILD)/bench/bench_*; do [ -x "$$b" ] && "$$b"; done
