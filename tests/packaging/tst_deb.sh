@@ -27,7 +27,7 @@ for pkg in fonts-ipafont-gothic fonts-noto-color-emoji libqt6webenginecore6-bin 
     libqt6webenginewidgets6 libc6; do
     grep -qE "(^|, )$pkg( |,|$)" <<<"$depends" || fault "Depends lacks $pkg: $depends"
 done
-twice=$(sed 's/, /\n/g' <<<"$depends" | awk '{print $1}' | sort | uniq -d | paste -sd' ')
+twice=$(tr ',' '\n' <<<"$depends" | awk '{print $1}' | sort | uniq -d | paste -sd' ')
 [ -z "$twice" ] || fault "Depends names a package twice: $twice"
 # What `make run` installs for running the program is what the package brings along.
 for pkg in $("$here/../../scripts/install-deps" --list run); do
