@@ -1,11 +1,13 @@
 #include "storage/settingsfile.h"
 #include "storage/settingsnumber.h"
+#include "tests/storage/filesizelimit.h"
 #include "tests/storage/testfiles.h"
 #include "tests/testenvironment.h"
 
 #include <bit>
 #include <cmath>
 #include <limits>
+#include <sys/stat.h>
 Q_DECLARE_METATYPE(ProgramState)
 Q_DECLARE_METATYPE(WindowSettings)
 
@@ -109,6 +111,12 @@ private Q_SLOTS:
     void loadFailure();
     void saveFailureKeepsOldFile_data();
     void saveFailureKeepsOldFile();
+    void saveOnFullDiskKeepsOldFile_data();
+    void saveOnFullDiskKeepsOldFile();
+    void firstStartOnFullDiskCreatesNothing_data();
+    void firstStartOnFullDiskCreatesNothing();
+    void saveKeepsLinkAndPermissions_data();
+    void saveKeepsLinkAndPermissions();
 };
 
 void TestSettingsFile::numberValue_data()
@@ -491,14 +499,19 @@ void TestSettingsFile::loadFailure_data()
     QTest::addColumn<Setup>("setup");
     QTest::addColumn<LoadResult::Status>("status");
     QTest::addColumn<QString>("said");
+    QTest::addColumn<QString>("cause");
     QTest::newRow("directory named like the file")
-        << Setup::DirectoryOfTheName << LoadResult::Status::ReadFailed << u"を読み込めませんでした。"_qs;
+        << Setup::DirectoryOfTheName << LoadResult::Status::ReadFailed << u"を読み込めませんでした。"_qs
+        << u"同じ名前のフォルダーがあります。"_qs;
     QTest::newRow("unreadable file") << Setup::UnreadableFile << LoadResult::Status::ReadFailed
-                                     << u"を読み込めませんでした。"_qs;
+                                     << u"を読み込めませんでした。"_qs
+                                     << u"アクセスする権限がありません。"_qs;
     QTest::newRow("missing directory")
-        << Setup::MissingDirectory << LoadResult::Status::CreateFailed << u"を作成できませんでした。"_qs;
+        << Setup::MissingDirectory << LoadResult::Status::CreateFailed << u"を作成できませんでした。"_qs
+        << u"フォルダーまたはファイルが見つかりません。"_qs;
     QTest::newRow("read-only directory")
-        << Setup::ReadOnlyDirectory << LoadResult::Status::CreateFailed << u"を作成できませんでした。"_qs;
+        << Setup::ReadOnlyDirectory << LoadResult::Status::CreateFailed << u"を作成できませんでした。"_qs
+        << u"アクセスする権限がありません。"_qs;
 }
 
 void TestSettingsFile::loadFailure()
@@ -506,6 +519,7 @@ void TestSettingsFile::loadFailure()
     QFETCH(Setup, setup);
     QFETCH(LoadResult::Status, status);
     QFETCH(QString, said);
+    QFETCH(QString, cause);
     const FailureSetup files(setup);
     if (files.directory().isEmpty())
         QSKIP("permissions do not stop this user");
@@ -513,8 +527,7 @@ void TestSettingsFile::loadFailure()
     WindowSettings w;
     const LoadResult result = LoadSettings(files.directory(), s, w);
     QCOMPARE(result.status, status);
-    QVERIFY2(result.reason.startsWith(files.reasonStart() + said + u"\n理由: "_qs),
-             qPrintable(result.reason));
+    QCOMPARE(result.reason, files.reasonStart() + said + u"\n理由: "_qs + cause);
     QCOMPARE(describe(s, w), describe(ProgramState{}, WindowSettings{}));
 }
 
@@ -547,6 +560,117 @@ void TestSettingsFile::saveFailureKeepsOldFile()
     // No temporary file is left behind.
     QCOMPARE(QDir(files.root()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries),
              oldFile.isEmpty() ? QStringList() : QStringList{SettingsName});
+}
+
+namespace {
+
+// A settings file of over 16 KB, beyond what a file buffers before it writes.
+ProgramState largeState()
+{
+    ProgramState s;
+    WindowSettings unused;
+    fillSavedExample(s, unused);
+    s.A8TextLinkOrg = QString(40000, u'x');
+    return s;
+}
+
+qsizetype savedSize(const ProgramState &state, const WindowSettings &window)
+{
+    QTemporaryDir dir;
+    if (!SaveSettings(dir.path(), state, window).ok())
+        qFatal("cannot save into a temporary directory");
+    return QFileInfo(dir.filePath(SettingsName)).size();
+}
+
+} // namespace
+
+void TestSettingsFile::saveOnFullDiskKeepsOldFile_data()
+{
+    QTest::addColumn<bool>("large");
+    QTest::addColumn<qint64>("limit"); // bytes that fit; negative: that many bytes short of the file
+    QTest::newRow("small file, no byte fits") << false << qint64(0);
+    QTest::newRow("small file, its first 100 bytes fit") << false << qint64(100);
+    QTest::newRow("small file, all but its last byte fits") << false << qint64(-1);
+    QTest::newRow("large file, its first 20000 bytes fit") << true << qint64(20000);
+    QTest::newRow("large file, all but its last byte fits") << true << qint64(-1);
+}
+
+void TestSettingsFile::saveOnFullDiskKeepsOldFile()
+{
+    QFETCH(bool, large);
+    QFETCH(qint64, limit);
+    ProgramState s;
+    WindowSettings w;
+    fillSavedExample(s, w);
+    if (large)
+        s = largeState();
+    if (limit < 0)
+        limit += savedSize(s, w);
+    QTemporaryDir dir;
+    QVERIFY(writeFile(dir.filePath(SettingsName), OldContent));
+
+    const QString said =
+        testfiles::withFileSizeLimit(rlim_t(limit), [&] { return SaveSettings(dir.path(), s, w).reason; });
+    QCOMPARE(said, u"設定ファイル「"_qs + dir.filePath(SettingsName) +
+                       u"」を保存できませんでした。\n理由: "_qs + testfiles::FileTooLargeCause);
+    QCOMPARE(contentOf(dir.filePath(SettingsName)), OldContent);
+    QCOMPARE(QDir(dir.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::Hidden),
+             QStringList{SettingsName});
+}
+
+void TestSettingsFile::firstStartOnFullDiskCreatesNothing_data()
+{
+    QTest::addColumn<qint64>("limit");
+    QTest::newRow("no byte fits") << qint64(0);
+    QTest::newRow("part of the start line fits") << qint64(10);
+}
+
+void TestSettingsFile::firstStartOnFullDiskCreatesNothing()
+{
+    QFETCH(qint64, limit);
+    QTemporaryDir dir;
+    const QString said = testfiles::withFileSizeLimit(rlim_t(limit), [&] {
+        ProgramState s;
+        WindowSettings w;
+        const LoadResult result = LoadSettings(dir.path(), s, w);
+        const bool startValues = describe(s, w) == describe(ProgramState{}, WindowSettings{});
+        return QString::number(int(result.status)) + u' ' + QString::number(startValues) + u' ' +
+               result.reason;
+    });
+    QCOMPARE(said, QString::number(int(LoadResult::Status::CreateFailed)) + u" 1 設定ファイル「"_qs +
+                       dir.filePath(SettingsName) + u"」を作成できませんでした。\n理由: "_qs +
+                       testfiles::FileTooLargeCause);
+    QCOMPARE(QDir(dir.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::Hidden),
+             QStringList());
+}
+
+void TestSettingsFile::saveKeepsLinkAndPermissions_data()
+{
+    QTest::addColumn<bool>("throughLink");
+    QTest::newRow("a file of its own") << false;
+    QTest::newRow("a symbolic link to a file elsewhere") << true;
+}
+
+void TestSettingsFile::saveKeepsLinkAndPermissions()
+{
+    QFETCH(bool, throughLink);
+    QTemporaryDir dir;
+    const QString settings = dir.filePath(SettingsName);
+    const QString data = throughLink ? dir.filePath(u"elsewhere.txt"_qs) : settings;
+    QVERIFY(writeFile(data, OldContent));
+    QVERIFY(::chmod(QFile::encodeName(data).constData(), 0640) == 0);
+    if (throughLink)
+        QVERIFY(QFile::link(data, settings));
+    ProgramState s;
+    WindowSettings w;
+    fillSavedExample(s, w);
+    const FileResult result = SaveSettings(dir.path(), s, w);
+    QVERIFY2(result.ok(), qPrintable(result.reason));
+    QCOMPARE(contentOf(data), fixture("saved.txt"));
+    QCOMPARE(QFileInfo(settings).isSymLink(), throughLink);
+    struct stat info = {};
+    QVERIFY(::stat(QFile::encodeName(data).constData(), &info) == 0);
+    QCOMPARE(info.st_mode & 07777, mode_t(0640));
 }
 
 LANVORO_TEST_CORE_MAIN(TestSettingsFile)
