@@ -60,7 +60,9 @@ template <typename Change> ProgramState state(Change change)
 }
 
 const QString ValidStamp = u"09080705032420"_qs;
-const float TrickyFloat = std::bit_cast<float>(0x15AE43FDu); // its shortest digits read back one off
+// Floats whose own shortest digits, read as a double first, round to the neighbouring float.
+const float TrickyFloat = std::bit_cast<float>(0x15AE43FDu);
+const float TrickyNeighbour = std::bit_cast<float>(0x15AE43FEu);
 
 // The values behind the committed saved.txt.
 void fillSavedExample(ProgramState &s, WindowSettings &w)
@@ -153,13 +155,27 @@ void TestSettingsFile::numberValue_data()
     QTest::newRow("huge exponent") << u"1E99999999999999999999"_qs << inf;
     QTest::newRow("underflow") << u"1E-999"_qs << 0.0;
     QTest::newRow("leading zeros before overflow") << u"000.0001E310"_qs << 1e306;
+    QTest::newRow("more leading zeros than any exponent limit")
+        << u"."_qs + QString(100001, u'0') + u"1e100005"_qs << 1000.0;
+    QTest::newRow("more whole digits than any exponent limit")
+        << u"-1"_qs + QString(100005, u'0') + u"D-100002"_qs << -1000.0;
+    // 1 + 2^-53 lies halfway between 1 and the next double; a digit far beyond it decides.
+    const QString halfway = u"1.00000000000000011102230246251565404236316680908203125"_qs;
+    QTest::newRow("halfway goes to the even double") << halfway << 1.0;
+    QTest::newRow("a digit far beyond halfway rounds up")
+        << halfway + QString(100000, u'0') + u"1"_qs << std::nextafter(1.0, 2.0);
+    QTest::newRow("zeros only, huge exponent") << u"0.000E99999999999999999999"_qs << 0.0;
+    QTest::newRow("huge negative exponent") << u"9E-99999999999999999999"_qs << 0.0;
 }
 
 void TestSettingsFile::numberValue()
 {
     QFETCH(QString, field);
     QFETCH(double, value);
-    QCOMPARE(NumberValue(field), value);
+    // Exactly: a fuzzy comparison would let a rounding fault of one step through.
+    const double actual = NumberValue(field);
+    QVERIFY2(actual == value,
+             qPrintable(u"%1 instead of %2"_qs.arg(actual, 0, 'g', 17).arg(value, 0, 'g', 17)));
 }
 
 void TestSettingsFile::numberText_data()
@@ -177,7 +193,12 @@ void TestSettingsFile::numberText_data()
     QTest::newRow("large whole") << 1e20f << u" 1E+20"_qs;
     QTest::newRow("small") << 1e-5f << u" 1E-05"_qs;
     QTest::newRow("largest float") << std::numeric_limits<float>::max() << u" 3.4028235E+38"_qs;
-    QTest::newRow("shortest digits not enough") << TrickyFloat << u" 7.03853069E-26"_qs;
+    QTest::newRow("own shortest digits read as the neighbour") << TrickyFloat << u" 7.0385307E-26"_qs;
+    QTest::newRow("own shortest digits read as the neighbour, negative")
+        << -TrickyFloat << u"-7.0385307E-26"_qs;
+    QTest::newRow("beside a float whose shortest digits fail") << TrickyNeighbour << u" 7.038531E-26"_qs;
+    QTest::newRow("beside a float whose shortest digits fail, negative")
+        << -TrickyNeighbour << u"-7.038531E-26"_qs;
 }
 
 void TestSettingsFile::numberText()
