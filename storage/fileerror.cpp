@@ -6,45 +6,45 @@
 
 using namespace Qt::Literals::StringLiterals;
 
+namespace {
+
+struct Cause
+{
+    int errorNumber;
+    QStringView words;
+};
+
+const Cause Causes[] = {
+    {ENOSPC, u"ディスクの空き容量が足りません。"},
+    {EDQUOT, u"ディスクの使用量が上限（クォータ）に達しています。"},
+    {EFBIG, u"ファイルが大きすぎます（ファイルの大きさの上限を超えます）。"},
+    {EACCES, u"アクセスする権限がありません。"},
+    {EPERM, u"アクセスする権限がありません。"},
+    {EROFS, u"読み取り専用の場所なので書き込めません。"},
+    {ENOENT, u"フォルダーまたはファイルが見つかりません。"},
+    {ENOTDIR, u"フォルダーのはずの場所にファイルがあります。"},
+    {EISDIR, u"同じ名前のフォルダーがあります。"},
+    {EIO, u"ディスクの読み書きでエラーが起きました。"},
+    {EMFILE, u"開いているファイルが多すぎます。"},
+    {ENFILE, u"開いているファイルが多すぎます。"},
+    {ENAMETOOLONG, u"ファイルの名前が長すぎます。"},
+    {ELOOP, u"シンボリックリンクが循環しています。"},
+    {EBUSY, u"ファイルがほかのプログラムに使われています。"},
+    {ETXTBSY, u"ファイルがほかのプログラムに使われています。"},
+    {ENOMEM, u"メモリが足りません。"},
+};
+
+} // namespace
+
 QString FileErrorCause(int errorNumber)
 {
-    switch (errorNumber) {
-    case ENOSPC:
-        return u"ディスクの空き容量が足りません。"_s;
-    case EDQUOT:
-        return u"ディスクの使用量が上限（クォータ）に達しています。"_s;
-    case EFBIG:
-        return u"ファイルが大きすぎます（ファイルの大きさの上限を超えます）。"_s;
-    case EACCES:
-    case EPERM:
-        return u"アクセスする権限がありません。"_s;
-    case EROFS:
-        return u"読み取り専用の場所なので書き込めません。"_s;
-    case ENOENT:
-        return u"フォルダーまたはファイルが見つかりません。"_s;
-    case ENOTDIR:
-        return u"フォルダーのはずの場所にファイルがあります。"_s;
-    case EISDIR:
-        return u"同じ名前のフォルダーがあります。"_s;
-    case EIO:
-        return u"ディスクの読み書きでエラーが起きました。"_s;
-    case EMFILE:
-    case ENFILE:
-        return u"開いているファイルが多すぎます。"_s;
-    case ENAMETOOLONG:
-        return u"ファイルの名前が長すぎます。"_s;
-    case ELOOP:
-        return u"シンボリックリンクが循環しています。"_s;
-    case EBUSY:
-    case ETXTBSY:
-        return u"ファイルがほかのプログラムに使われています。"_s;
-    case ENOMEM:
-        return u"メモリが足りません。"_s;
-    default:
-        // A cause this list lacks still names itself, in the system's own words.
-        return u"システムのエラーです（エラー番号 %1: %2）。"_s.arg(errorNumber)
-            .arg(QString::fromLocal8Bit(std::strerror(errorNumber)));
+    for (const Cause &cause : Causes) {
+        if (cause.errorNumber == errorNumber)
+            return cause.words.toString();
     }
+    // A cause this list lacks still names itself, in the system's own words.
+    return u"システムのエラーです（エラー番号 %1: %2）。"_s.arg(errorNumber)
+        .arg(QString::fromLocal8Bit(std::strerror(errorNumber)));
 }
 
 QString FileMismatchCause()
