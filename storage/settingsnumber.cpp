@@ -72,7 +72,7 @@ long long exponentFrom(std::u16string_view text, size_t at)
         negative = text[at++] == u'-';
     long long value = 0;
     for (const char16_t digit : digitsFrom(text, at))
-        value = std::min(value * 10 + (digit - u'0'), ExponentCap);
+        value = value > ExponentCap / 10 ? ExponentCap : std::min(value * 10 + (digit - u'0'), ExponentCap);
     return negative ? -value : value;
 }
 
