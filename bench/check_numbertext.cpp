@@ -1,7 +1,8 @@
 // Checks the settings file's number text for every one of the 2^32 floats: SignedNumberText must read
-// back through NumberValue to the same float, and no decimal with one significant digit fewer may read
-// back (a shorter one would then read back too, with a zero added). It also counts the texts whose digits
-// differ from the float's own shortest digits, which is where reading through a double first matters.
+// back through NumberValue to the same float, and no decimal with fewer significant digits that reads
+// back may take fewer characters. Fewer digits are tried for as long as one digit fewer still reads back
+// (a decimal that reads back does so with a zero added, too). It also counts and shows the texts that
+// differ from the float's own shortest text, which is where reading through a double first matters.
 //
 //   check_numbertext [threads] [first last]     first and last: bit patterns in hex, both included
 //
@@ -19,6 +20,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -56,9 +58,17 @@ int significantDigits(const std::string &text)
     return int(digits.find_last_not_of('0') - first + 1);
 }
 
-// Whether some decimal of `digits` significant digits reads back to `value`: the nearest one and two
-// neighbours on each side, written as digits and an exponent ("70385307E-33").
-bool someDecimalReadsBack(float value, int digits)
+// A decimal's significant digits, without zeros at the end, and its exponent as written after "E".
+struct Shape
+{
+    int digits;
+    int exponent;
+};
+
+// The shape of a decimal of `digits` significant digits that reads back to `value`, if there is one:
+// the nearest such decimal and two neighbours on each side are tried, written as digits and an
+// exponent ("70385307E-33").
+std::optional<Shape> decimalReadingBack(float value, int digits)
 {
     char buffer[64];
     const auto end = std::to_chars(buffer, buffer + sizeof buffer, double(std::fabs(value)),
@@ -72,12 +82,30 @@ bool someDecimalReadsBack(float value, int digits)
     }
     const int exponent = std::atoi(e + 1) - (digits - 1);
     for (long long step = -2; step <= 2; ++step) {
+        const long long candidate = significand + step;
         const std::string text =
-            (value < 0 ? "-" : "") + std::to_string(significand + step) + 'E' + std::to_string(exponent);
-        if (significand + step > 0 && readsBack(text, value))
-            return true;
+            (value < 0 ? "-" : "") + std::to_string(candidate) + 'E' + std::to_string(exponent);
+        if (candidate <= 0 || !readsBack(text, value))
+            continue;
+        std::string shown = std::to_string(candidate);
+        const int count = int(shown.find_last_not_of('0') + 1);
+        return Shape{count, exponent + int(shown.size()) - 1};
     }
-    return false;
+    return std::nullopt;
+}
+
+// The fewest characters a decimal of this shape takes: written out, or with an exponent of at least two
+// digits.
+size_t fewestCharacters(Shape shape)
+{
+    const size_t exponentDigits = std::max<size_t>(2, std::to_string(std::abs(shape.exponent)).size());
+    const size_t scientific = size_t(shape.digits > 1 ? shape.digits + 1 : 1) + 2 + exponentDigits;
+    size_t full = 0;
+    if (shape.exponent < 0)
+        full = size_t(2 - shape.exponent - 1 + shape.digits);
+    else
+        full = size_t(shape.digits > shape.exponent + 1 ? shape.digits + 1 : shape.exponent + 1);
+    return std::min(scientific, full);
 }
 
 // The float's own shortest text, as the settings file writes it.
@@ -109,8 +137,15 @@ void check(std::uint32_t bits, Totals &totals)
         report("does not read back", value, text);
         return;
     }
-    const int digits = significantDigits(text);
-    if (digits > 1 && someDecimalReadsBack(value, digits - 1)) {
+    // Fewer digits reach the float as long as some decimal of one digit fewer still does.
+    size_t fewest = text.size() - 1; // the sign position aside
+    for (int digits = significantDigits(text) - 1; digits >= 1; --digits) {
+        const std::optional<Shape> shape = decimalReadingBack(value, digits);
+        if (!shape)
+            break;
+        fewest = std::min(fewest, fewestCharacters(*shape));
+    }
+    if (fewest < text.size() - 1) {
         totals.notShortest.fetch_add(1);
         report("not the shortest", value, text);
     }

@@ -205,9 +205,9 @@ int shortestFloatDigits(float magnitude)
     return int(std::find(buffer, end, 'e') - buffer) - (buffer[1] == '.' ? 1 : 0);
 }
 
-// The shortest text that NumberValue reads back to `magnitude`. NumberValue reads a double first and
-// rounds it to a float after, and that second rounding differs from reading the float directly right at
-// the midpoints between floats: the float's own shortest digits can land on the neighbour
+// The shortest text that NumberValue reads back to `magnitude`, and of those the nearest. NumberValue reads a
+// double first and rounds it to a float after, and that second rounding differs from reading the float
+// directly right at the midpoints between floats: the float's own shortest digits can land on the neighbour
 // (7.038531e-26 does), and now and then fewer digits reach the float. A text that reads back always has
 // a longer one beside it (add a zero), so the search goes up or down from the float's own shortest digits
 // until the next length no longer works.
@@ -227,7 +227,16 @@ std::string digitsReadingBack(float magnitude)
         --digits;
     }
     // Nine digits always read back; seventeen name the float's own double exactly, whatever happens.
-    return text ? *text : decimalText(nearestDecimal(magnitude, std::numeric_limits<double>::max_digits10));
+    if (!text)
+        text = decimalText(nearestDecimal(magnitude, std::numeric_limits<double>::max_digits10));
+    // A whole number written out takes as many characters with all its digits as with fewer digits and
+    // zeros after them (33555610 or 33555608); with all of them it is the float itself.
+    if (magnitude < 1e17f && magnitude == std::floor(magnitude)) {
+        std::string exact = decimalText({std::uint64_t(magnitude), 0});
+        if (exact.size() <= text->size())
+            return exact;
+    }
+    return *text;
 }
 
 } // namespace

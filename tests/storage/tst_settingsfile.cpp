@@ -193,6 +193,9 @@ void TestSettingsFile::numberText_data()
     QTest::newRow("large whole") << 1e20f << u" 1E+20"_qs;
     QTest::newRow("small") << 1e-5f << u" 1E-05"_qs;
     QTest::newRow("largest float") << std::numeric_limits<float>::max() << u" 3.4028235E+38"_qs;
+    QTest::newRow("whole float beyond 2^25, every digit") << 33554448.0f << u" 33554448"_qs;
+    QTest::newRow("2^40, written out as long as with an exponent")
+        << 1099511627776.0f << u" 1099511627776"_qs;
     QTest::newRow("own shortest digits read as the neighbour") << TrickyFloat << u" 7.0385307E-26"_qs;
     QTest::newRow("own shortest digits read as the neighbour, negative")
         << -TrickyFloat << u"-7.0385307E-26"_qs;
