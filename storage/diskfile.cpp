@@ -47,7 +47,12 @@ public:
 
     int get() const { return m_fd; }
     bool isOpen() const { return m_fd >= 0; }
-    void reset(int fd) { Descriptor old(std::exchange(m_fd, fd)); }
+    void reset(int fd)
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+        m_fd = fd;
+    }
     // Closes now; returns 0 or the error number, since some file systems report a failed write only
     // here.
     int close() { return ::close(std::exchange(m_fd, -1)) == 0 ? 0 : errno; }
@@ -62,11 +67,14 @@ int writeAll(int fd, QByteArrayView bytes)
     qsizetype done = 0;
     while (done < bytes.size()) {
         const ssize_t written = ::write(fd, bytes.data() + done, size_t(bytes.size() - done));
-        if (written < 0 && errno != EINTR)
+        if (written < 0) {
+            if (errno == EINTR)
+                continue;
             return errno;
+        }
         if (written == 0)
             return EIO;
-        done += qMax<ssize_t>(written, 0);
+        done += written;
     }
     return 0;
 }
@@ -80,12 +88,14 @@ int readToEnd(int fd, QByteArray &bytes)
     char chunk[64 * 1024];
     for (;;) {
         const ssize_t got = ::read(fd, chunk, sizeof chunk);
-        if (got < 0 && errno != EINTR)
+        if (got < 0) {
+            if (errno == EINTR)
+                continue;
             return errno;
+        }
         if (got == 0)
             return 0;
-        if (got > 0)
-            bytes.append(chunk, got);
+        bytes.append(chunk, got);
     }
 }
 
