@@ -3,13 +3,15 @@
 #include "core/charencoding.h"
 
 #include <QStringDecoder>
+#include <QStringEncoder>
+#include <vector>
 
 namespace {
 
 constexpr auto Cp932Name = "windows-31j";
-constexpr QChar Replacement = QChar::ReplacementCharacter;
+constexpr char16_t Replacement = QChar::ReplacementCharacter;
 // ICU's windows-31j decoder marks bytes it cannot map with SUB instead of U+FFFD.
-constexpr QChar IcuSubstitute = u'\x1A';
+constexpr char16_t IcuSubstitute = u'\x1A';
 
 bool isLeadByte(uchar byte)
 {
@@ -26,46 +28,155 @@ bool isHalfWidthKatakana(uchar byte)
     return byte >= 0xA1 && byte <= 0xDF;
 }
 
-// The character of a lead and trail byte, or an empty text when CP932 assigns none to the pair.
-QString decodedPair(ConverterForNext<QStringDecoder> &decoders, QByteArrayView pair)
+// The character of every lead and trail byte pair, taken once from the converter; 0 where CP932 assigns
+// none.
+class PairTable final
 {
-    QStringDecoder &decoder = decoders.get();
-    QString text = decoder.decode(pair);
-    if (decoder.hasError() || text.isEmpty() || text.contains(Replacement) || text.contains(IcuSubstitute))
-        return {};
-    return text;
+public:
+    PairTable() : m_characters(0x80 * 0x100, 0)
+    {
+        ConverterForNext<QStringDecoder> decoders(Cp932Name);
+        for (int lead = 0x80; lead <= 0xFF; ++lead) {
+            for (int trail = 0; trail <= 0xFF && isLeadByte(uchar(lead)); ++trail) {
+                if (isTrailByte(uchar(trail)))
+                    m_characters[index(uchar(lead), uchar(trail))] = decoded(decoders.get(), lead, trail);
+            }
+        }
+    }
+
+    char16_t at(uchar lead, uchar trail) const { return m_characters[index(lead, trail)]; }
+
+private:
+    static qsizetype index(uchar lead, uchar trail) { return (lead - 0x80) * 0x100 + trail; }
+
+    static char16_t decoded(QStringDecoder &decoder, int lead, int trail)
+    {
+        const char pair[] = {char(lead), char(trail)};
+        const QString text = decoder.decode(QByteArrayView(pair, 2));
+        if (decoder.hasError() || text.size() != 1 || text[0] == Replacement || text[0] == IcuSubstitute)
+            return 0;
+        return text[0].unicode();
+    }
+
+    std::vector<char16_t> m_characters;
+};
+
+const PairTable &pairTable()
+{
+    static const PairTable table;
+    return table;
+}
+
+struct Decoded
+{
+    char16_t character;
+    qsizetype width; // bytes taken
+};
+
+// The character that starts at `at`; U+FFFD for bytes that are not CP932.
+Decoded decodedAt(QByteArrayView bytes, qsizetype at)
+{
+    const auto byte = uchar(bytes[at]);
+    if (byte < 0x80)
+        return {byte, 1};
+    if (isHalfWidthKatakana(byte))
+        return {char16_t(0xFF61 + (byte - 0xA1)), 1};
+    if (!isLeadByte(byte) || at + 1 >= bytes.size() || !isTrailByte(uchar(bytes[at + 1])))
+        return {Replacement, 1};
+    const auto trail = uchar(bytes[at + 1]);
+    if (const char16_t character = pairTable().at(byte, trail))
+        return {character, 2};
+    // An unassigned pair whose trail is ASCII gives that byte back, so a "|" or a letter after a damaged
+    // character is not lost with it.
+    return {Replacement, trail < 0x80 ? 1 : 2};
+}
+
+// The CP932 bytes of every BMP character (one byte, or lead << 8 | trail), taken once from the
+// converter and kept only where they decode back to that same character: the converter also has
+// one-way mappings (U+F86F to the bytes of "№"), and a character written through one would come back
+// as another. 0 where there are no such bytes.
+class EncodeTable final
+{
+public:
+    EncodeTable() : m_bytes(0x10000, 0), m_asked(0x10000, false)
+    {
+        // Only a character that some bytes decode to can read back, so only those are looked up.
+        for (int first = 0x80; first <= 0xFF; ++first) {
+            for (int second = 0; second <= 0xFF; ++second) {
+                const char bytes[] = {char(first), char(second)};
+                lookUp(decodedAt(QByteArrayView(bytes, 2), 0).character);
+            }
+        }
+    }
+
+    quint16 at(char16_t unit) const { return m_bytes[unit]; }
+
+private:
+    void lookUp(char16_t unit)
+    {
+        if (unit == Replacement || m_asked[unit])
+            return;
+        m_asked[unit] = true;
+        const QChar character(unit);
+        QStringEncoder &encoder = m_encoders.get();
+        const QByteArray bytes = encoder.encode(QStringView(&character, 1));
+        if (!encoder.hasError() && readsBackAs(bytes, unit))
+            m_bytes[unit] =
+                bytes.size() == 1 ? uchar(bytes[0]) : quint16(uchar(bytes[0]) << 8 | uchar(bytes[1]));
+    }
+
+    static bool readsBackAs(QByteArrayView bytes, char16_t unit)
+    {
+        if (bytes.isEmpty() || bytes.size() > 2)
+            return false;
+        const Decoded back = decodedAt(bytes, 0);
+        return back.character == unit && back.width == bytes.size();
+    }
+
+    std::vector<quint16> m_bytes;
+    std::vector<bool> m_asked;
+    ConverterForNext<QStringEncoder> m_encoders{Cp932Name};
+};
+
+const EncodeTable &encodeTable()
+{
+    static const EncodeTable table;
+    return table;
 }
 
 } // namespace
 
 QByteArray EncodeCp932(QStringView text, const Cp932Fallback &fallback)
 {
-    return EncodeEachCodePoint(Cp932Name, text, fallback);
+    const EncodeTable &table = encodeTable();
+    QByteArray out;
+    out.reserve(text.size() * 2);
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t unit = text[i].unicode();
+        const quint16 bytes = unit < 0x80 ? unit : table.at(unit);
+        if (bytes > 0xFF)
+            out += char(bytes >> 8);
+        if (bytes != 0 || unit == 0) {
+            out += char(bytes & 0xFF);
+        } else if (QChar::isHighSurrogate(unit) && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
+            // CP932 has no character beyond the BMP.
+            out += fallback(QChar::surrogateToUcs4(unit, text[i + 1].unicode()));
+            ++i;
+        } else {
+            out += fallback(unit);
+        }
+    }
+    return out;
 }
 
 QString DecodeCp932(QByteArrayView bytes)
 {
-    ConverterForNext<QStringDecoder> decoders(Cp932Name);
     QString out;
     out.reserve(bytes.size());
     for (qsizetype i = 0; i < bytes.size();) {
-        const auto byte = uchar(bytes[i]);
-        if (byte < 0x80) {
-            out += QChar(char16_t(byte));
-            ++i;
-        } else if (isHalfWidthKatakana(byte)) {
-            out += QChar(0xFF61 + (byte - 0xA1));
-            ++i;
-        } else if (isLeadByte(byte) && i + 1 < bytes.size() && isTrailByte(uchar(bytes[i + 1]))) {
-            const QString pair = decodedPair(decoders, bytes.sliced(i, 2));
-            out += pair.isEmpty() ? QString(Replacement) : pair;
-            // An unassigned pair whose trail is ASCII gives that byte back, so a "|" or a letter
-            // after a damaged character is not lost with it.
-            i += (pair.isEmpty() && uchar(bytes[i + 1]) < 0x80) ? 1 : 2;
-        } else {
-            out += Replacement;
-            ++i;
-        }
+        const Decoded next = decodedAt(bytes, i);
+        out += QChar(next.character);
+        i += next.width;
     }
     return out;
 }

@@ -13,6 +13,8 @@
 // bytes to write in its place.
 using Cp932Fallback = EncodeFallback;
 
+// A character counts as one that CP932 cannot represent unless its bytes decode back to it: what is
+// written always reads back as written.
 QByteArray EncodeCp932(QStringView text, const Cp932Fallback &fallback);
 // Bytes that are not valid CP932 become U+FFFD; an invalid pair never swallows an ASCII byte.
 QString DecodeCp932(QByteArrayView bytes);

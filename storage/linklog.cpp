@@ -1,9 +1,10 @@
 #include "storage/linklog.h"
 
 #include "storage/cp932.h"
+#include "storage/diskfile.h"
+#include "storage/fileerror.h"
 
 #include <QDir>
-#include <QFile>
 
 namespace {
 
@@ -38,10 +39,11 @@ QString recordText(const QDateTime &stamp, const LinkBoxes &boxes)
     return record;
 }
 
-FileResult logFailure(const QString &what, const QFile &file)
+FileResult logFailure(const QString &path, const DiskFailure &failure)
 {
-    return FileResult::failure(what.arg(QDir::toNativeSeparators(file.fileName())) +
-                               QStringLiteral("\n理由: ") + file.errorString());
+    const QString what = failure.opened ? QStringLiteral("ログファイル「%1」に書き込めませんでした。")
+                                        : QStringLiteral("ログファイル「%1」を開けませんでした。");
+    return FileResult::failure(FileFailureReason(what, path, failure.cause));
 }
 
 } // namespace
@@ -54,11 +56,9 @@ FileResult AppendLinkLog(const QString &directory, const LinkBoxes &boxes, const
     // Characters CP932 lacks go in as character references, so no part of a link is lost.
     const QByteArray bytes = EncodeCp932(recordText(clock(), boxes), CharacterReferenceFallback);
 
-    QFile file(QDir(directory).filePath(name));
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Append))
-        return logFailure(QStringLiteral("ログファイル「%1」を開けませんでした。"), file);
-    // The record goes out in one write, so that another program appending meanwhile cannot split it.
-    if (file.write(bytes) != bytes.size() || !file.flush())
-        return logFailure(QStringLiteral("ログファイル「%1」に書き込めませんでした。"), file);
-    return {};
+    // The record goes out in one write, so that another program appending meanwhile cannot split it, and
+    // a record that cannot be written whole is taken back.
+    const QString path = QDir(directory).filePath(name);
+    const DiskFailure failure = AppendWhole(path, bytes);
+    return failure.failed() ? logFailure(path, failure) : FileResult{};
 }

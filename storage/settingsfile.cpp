@@ -4,13 +4,13 @@
 #include "core/linebreaks.h"
 #include "core/webstandard.h"
 #include "storage/cp932.h"
+#include "storage/diskfile.h"
+#include "storage/fileerror.h"
 #include "storage/settingsnumber.h"
 
 #include <cmath>
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 namespace {
 
@@ -31,11 +31,6 @@ struct KeyRule
 QString settingsPath(const QString &directory)
 {
     return QDir(directory).filePath(QString::fromLatin1(SettingsFileName));
-}
-
-QString failureReason(const QString &what, const QString &path, const QString &cause)
-{
-    return what.arg(QDir::toNativeSeparators(path)) + QStringLiteral("\n理由: ") + cause;
 }
 
 void applyChkBr(Target &target, QStringView value)
@@ -170,45 +165,27 @@ QString settingsText(const ProgramState &state, const WindowSettings &window)
     return text;
 }
 
-// Writes a temporary file beside `path` and renames it over the old one, so that a failure leaves the
-// old file whole. Returns the cause of a failure, or "".
-QString writeWholeFile(const QString &path, const QByteArray &bytes)
-{
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return file.errorString();
-    if (file.write(bytes) != bytes.size()) {
-        const QString cause = file.errorString();
-        file.cancelWriting();
-        return cause;
-    }
-    if (!file.commit())
-        return file.errorString();
-    return {};
-}
-
-// Creates the missing file with its one start line; its bytes go to `bytes`.
+// Creates the missing file with its one start line; its bytes go to `bytes`. A file that cannot be
+// written whole is not created at all.
 LoadResult createdFile(const QString &path, QByteArray &bytes)
 {
     bytes = EncodeCp932(sizeChangeLine(false), QuestionMarkFallback);
-    const QString cause = writeWholeFile(path, bytes);
-    if (cause.isEmpty())
+    const DiskFailure failure = ReplaceWholeFile(path, bytes);
+    if (!failure.failed())
         return {};
-    return {LoadResult::Status::CreateFailed,
-            failureReason(QStringLiteral("設定ファイル「%1」を作成できませんでした。"), path, cause)};
+    return {
+        LoadResult::Status::CreateFailed,
+        FileFailureReason(QStringLiteral("設定ファイル「%1」を作成できませんでした。"), path, failure.cause)};
 }
 
 LoadResult readFile(const QString &path, QByteArray &bytes)
 {
-    QFile file(path);
-    if (file.open(QIODevice::ReadOnly)) {
-        bytes = file.readAll();
-        if (file.error() == QFileDevice::NoError)
-            return {};
-    }
-    return {LoadResult::Status::ReadFailed,
-            failureReason(QStringLiteral("設定ファイル「%1」を読み込めませんでした。"), path,
-                          file.errorString())};
+    const DiskFailure failure = ReadWholeFile(path, bytes);
+    if (!failure.failed())
+        return {};
+    return {
+        LoadResult::Status::ReadFailed,
+        FileFailureReason(QStringLiteral("設定ファイル「%1」を読み込めませんでした。"), path, failure.cause)};
 }
 
 } // namespace
@@ -230,10 +207,10 @@ LoadResult LoadSettings(const QString &directory, ProgramState &state, WindowSet
 FileResult SaveSettings(const QString &directory, const ProgramState &state, const WindowSettings &window)
 {
     const QString path = settingsPath(directory);
-    const QString cause =
-        writeWholeFile(path, EncodeCp932(settingsText(state, window), QuestionMarkFallback));
-    if (cause.isEmpty())
+    const DiskFailure failure =
+        ReplaceWholeFile(path, EncodeCp932(settingsText(state, window), QuestionMarkFallback));
+    if (!failure.failed())
         return {};
     return FileResult::failure(
-        failureReason(QStringLiteral("設定ファイル「%1」を保存できませんでした。"), path, cause));
+        FileFailureReason(QStringLiteral("設定ファイル「%1」を保存できませんでした。"), path, failure.cause));
 }

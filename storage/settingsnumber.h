@@ -11,6 +11,7 @@
 // field that does not begin with a number is 0. The point is the decimal separator on every system.
 double NumberValue(QStringView field);
 
-// A blank, or "-" when negative, then the shortest digits that NumberValue reads back to the same float:
-// no decimal point for a whole number, an upper-case "E" when an exponent is needed.
+// A blank, or "-" when negative, then the shortest text that NumberValue reads back to the same float,
+// and of several as short the nearest: written out (no decimal point for a whole number) or with an
+// upper-case "E" exponent, whichever is shorter.
 QString SignedNumberText(float value);

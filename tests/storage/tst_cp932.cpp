@@ -12,6 +12,10 @@ private Q_SLOTS:
     void replacesUnmappable();
     void decodesInvalidBytes_data();
     void decodesInvalidBytes();
+    void decodesDuplicates_data();
+    void decodesDuplicates();
+    void everyCharacterReadsBackOrIsUnmappable_data();
+    void everyCharacterReadsBackOrIsUnmappable();
 };
 
 void TestCp932::mapsBothWays_data()
@@ -26,6 +30,10 @@ void TestCp932::mapsBothWays_data()
     QTest::newRow("half-width katakana ends") << QByteArray("\xA1\xDF") << u"\uFF61\uFF9F"_qs;
     QTest::newRow("kanji") << QByteArray("\x8A\x79\x93\x56\x8E\x73\x8F\xEA") << u"楽天市場"_qs;
     QTest::newRow("user-defined area") << QByteArray("\xF0\x40") << QString(QChar(0xE000));
+    QTest::newRow("approximately equal, in the JIS row") << QByteArray("\x81\xE0") << QString(QChar(0x2252));
+    QTest::newRow("small roman numeral one, in the IBM rows")
+        << QByteArray("\xFA\x40") << QString(QChar(0x2170));
+    QTest::newRow("numero sign, in the NEC row") << QByteArray("\x87\x82") << QString(QChar(0x2116));
     QTest::newRow("pair whose trail is a pipe") << QByteArray("\x83\x7C") << u"ポ"_qs;
     QTest::newRow("empty") << QByteArray() << QString();
 }
@@ -57,6 +65,8 @@ void TestCp932::replacesUnmappable_data()
         << QByteArray("&#128512;\x83\x65&#165;\x8A\xBF");
     QTest::newRow("replacement character")
         << QString(QChar::ReplacementCharacter) << QByteArray("?") << QByteArray("&#65533;");
+    QTest::newRow("private use character whose bytes decode to the numero sign")
+        << u"a\uF86Fb"_qs << QByteArray("a?b") << QByteArray("a&#63599;b");
 }
 
 void TestCp932::replacesUnmappable()
@@ -99,6 +109,52 @@ void TestCp932::decodesInvalidBytes()
     QFETCH(QByteArray, bytes);
     QFETCH(QString, text);
     QCOMPARE(DecodeCp932(bytes), text);
+}
+
+void TestCp932::decodesDuplicates_data()
+{
+    // Characters that CP932 holds twice, or three times, in its NEC and IBM rows.
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("approximately equal, NEC row") << QByteArray("\x87\x90") << QString(QChar(0x2252));
+    QTest::newRow("small roman numeral one, NEC-selected IBM row")
+        << QByteArray("\xEE\xEF") << QString(QChar(0x2170));
+    QTest::newRow("not sign, NEC-selected IBM and IBM rows")
+        << QByteArray("\xEE\xF9\xFA\x54") << QString(2, QChar(0xFFE2));
+    QTest::newRow("numero sign, IBM row") << QByteArray("\xFA\x59") << QString(QChar(0x2116));
+}
+
+void TestCp932::decodesDuplicates()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, text);
+    QCOMPARE(DecodeCp932(bytes), text);
+}
+
+void TestCp932::everyCharacterReadsBackOrIsUnmappable_data()
+{
+    QTest::addColumn<int>("first");
+    for (int first = 0; first < 0x10000; first += 0x1000) {
+        const QString range =
+            u"U+%1..U+%2"_qs.arg(first, 4, 16, QChar(u'0')).arg(first + 0xFFF, 4, 16, QChar(u'0'));
+        QTest::newRow(qPrintable(range.toUpper())) << first;
+    }
+}
+
+void TestCp932::everyCharacterReadsBackOrIsUnmappable()
+{
+    // An unmappable character gets the fallback's bytes, here none; every other one must come back.
+    QFETCH(int, first);
+    QStringList oneWay;
+    for (int unit = first; unit < first + 0x1000; ++unit) {
+        const QChar character{char16_t(unit)};
+        const QByteArray bytes =
+            EncodeCp932(QStringView(&character, 1), [](char32_t) { return QByteArray(); });
+        if (!bytes.isEmpty() && DecodeCp932(bytes) != QString(character))
+            oneWay << u"U+%1 as %2"_qs.arg(QString::number(unit, 16).toUpper().rightJustified(4, u'0'))
+                          .arg(QString::fromLatin1(bytes.toHex(' ')));
+    }
+    QVERIFY2(oneWay.isEmpty(), qPrintable(oneWay.join(u", "_qs)));
 }
 
 LANVORO_TEST_CORE_MAIN(TestCp932)

@@ -1,5 +1,6 @@
 #include "core/linkbuilder.h"
 #include "storage/linklog.h"
+#include "tests/storage/filesizelimit.h"
 #include "tests/storage/testfiles.h"
 #include "tests/testenvironment.h"
 
@@ -51,6 +52,8 @@ private Q_SLOTS:
     void midnightStraddle();
     void failure_data();
     void failure();
+    void fullDiskLeavesOnlyWholeRecords_data();
+    void fullDiskLeavesOnlyWholeRecords();
 };
 
 void TestLinkLog::record_data()
@@ -127,13 +130,15 @@ void TestLinkLog::midnightStraddle()
 void TestLinkLog::failure_data()
 {
     QTest::addColumn<QString>("blocker"); // a plain file standing where the log needs a directory
-    QTest::newRow("log is a file") << u"log"_qs;
-    QTest::newRow("day's file is a directory") << AfternoonFile;
+    QTest::addColumn<QString>("cause");
+    QTest::newRow("log is a file") << u"log"_qs << u"フォルダーのはずの場所にファイルがあります。"_qs;
+    QTest::newRow("day's file is a directory") << AfternoonFile << u"同じ名前のフォルダーがあります。"_qs;
 }
 
 void TestLinkLog::failure()
 {
     QFETCH(QString, blocker);
+    QFETCH(QString, cause);
     QTemporaryDir dir;
     if (blocker == AfternoonFile)
         QVERIFY(QDir(dir.path()).mkpath(AfternoonFile));
@@ -142,12 +147,50 @@ void TestLinkLog::failure()
     const auto readings = std::make_shared<int>(0);
     const FileResult result =
         AppendLinkLog(dir.path(), LinkBoxes{u"a"_qs, {}, {}}, clockOf({Afternoon, Afternoon}, readings));
-    QVERIFY(!result.ok());
-    QVERIFY2(result.reason.startsWith(u"ログファイル「"_qs + dir.filePath(AfternoonFile) +
-                                      u"」を開けませんでした。\n理由: "_qs),
-             qPrintable(result.reason));
+    QCOMPARE(result.reason, u"ログファイル「"_qs + dir.filePath(AfternoonFile) +
+                                u"」を開けませんでした。\n理由: "_qs + cause);
     if (blocker == u"log")
         QCOMPARE(contentOf(dir.filePath(blocker)), QByteArray("keep"));
+}
+
+void TestLinkLog::fullDiskLeavesOnlyWholeRecords_data()
+{
+    const QString url = u"https://item.rakuten.co.jp/shop/item-01/"_qs;
+    const LinkBoxes fresh{MakeImageLink(u"IMG1", url, u"<img src=\"https://x.example/p.jpg\" border=\"0\">"),
+                          MakeTextLink(u"TXT1", url, u"Title"), MakeMailLink(u"MAIL1", url)};
+    const qint64 recordSize = ::record(AfternoonStamp, fresh.imageLink.toLatin1(), fresh.textLink.toLatin1(),
+                                       fresh.mailLink.toLatin1())
+                                  .size();
+    const QByteArray earlier = ::record("2024/03/05 09:00:00", "1", "2", "3");
+
+    QTest::addColumn<LinkBoxes>("boxes");
+    QTest::addColumn<QByteArray>("before"); // the day's file before the creation; null: none yet
+    QTest::addColumn<qint64>("limit");
+    QTest::newRow("no byte of the record fits") << fresh << earlier << qint64(earlier.size());
+    QTest::newRow("the record breaks off in a URL") << fresh << earlier << qint64(earlier.size() + 150);
+    QTest::newRow("all but the record's last byte fits")
+        << fresh << earlier << qint64(earlier.size() + recordSize - 1);
+    QTest::newRow("the day's first record breaks off") << fresh << QByteArray() << qint64(150);
+}
+
+void TestLinkLog::fullDiskLeavesOnlyWholeRecords()
+{
+    QFETCH(LinkBoxes, boxes);
+    QFETCH(QByteArray, before);
+    QFETCH(qint64, limit);
+    QTemporaryDir dir;
+    QVERIFY(QDir(dir.path()).mkdir(u"log"_qs));
+    if (!before.isNull())
+        QVERIFY(writeFile(dir.filePath(AfternoonFile), before));
+
+    const QString said = testfiles::withFileSizeLimit(rlim_t(limit), [&] {
+        const auto readings = std::make_shared<int>(0);
+        return AppendLinkLog(dir.path(), boxes, clockOf({Afternoon, Afternoon}, readings)).reason;
+    });
+    QCOMPARE(said, u"ログファイル「"_qs + dir.filePath(AfternoonFile) +
+                       u"」に書き込めませんでした。\n理由: "_qs + testfiles::FileTooLargeCause);
+    QCOMPARE(QFile::exists(dir.filePath(AfternoonFile)), !before.isNull());
+    QCOMPARE(contentOf(dir.filePath(AfternoonFile)), before);
 }
 
 LANVORO_TEST_CORE_MAIN(TestLinkLog)

@@ -1,11 +1,13 @@
 #include "storage/settingsfile.h"
 #include "storage/settingsnumber.h"
+#include "tests/storage/filesizelimit.h"
 #include "tests/storage/testfiles.h"
 #include "tests/testenvironment.h"
 
 #include <bit>
 #include <cmath>
 #include <limits>
+#include <sys/stat.h>
 Q_DECLARE_METATYPE(ProgramState)
 Q_DECLARE_METATYPE(WindowSettings)
 
@@ -58,7 +60,9 @@ template <typename Change> ProgramState state(Change change)
 }
 
 const QString ValidStamp = u"09080705032420"_qs;
-const float TrickyFloat = std::bit_cast<float>(0x15AE43FDu); // its shortest digits read back one off
+// Floats whose own shortest digits, read as a double first, round to the neighbouring float.
+const float TrickyFloat = std::bit_cast<float>(0x15AE43FDu);
+const float TrickyNeighbour = std::bit_cast<float>(0x15AE43FEu);
 
 // The values behind the committed saved.txt.
 void fillSavedExample(ProgramState &s, WindowSettings &w)
@@ -109,6 +113,12 @@ private Q_SLOTS:
     void loadFailure();
     void saveFailureKeepsOldFile_data();
     void saveFailureKeepsOldFile();
+    void saveOnFullDiskKeepsOldFile_data();
+    void saveOnFullDiskKeepsOldFile();
+    void firstStartOnFullDiskCreatesNothing_data();
+    void firstStartOnFullDiskCreatesNothing();
+    void saveKeepsLinkAndPermissions_data();
+    void saveKeepsLinkAndPermissions();
 };
 
 void TestSettingsFile::numberValue_data()
@@ -145,13 +155,27 @@ void TestSettingsFile::numberValue_data()
     QTest::newRow("huge exponent") << u"1E99999999999999999999"_qs << inf;
     QTest::newRow("underflow") << u"1E-999"_qs << 0.0;
     QTest::newRow("leading zeros before overflow") << u"000.0001E310"_qs << 1e306;
+    QTest::newRow("more leading zeros than any exponent limit")
+        << u"."_qs + QString(100001, u'0') + u"1e100005"_qs << 1000.0;
+    QTest::newRow("more whole digits than any exponent limit")
+        << u"-1"_qs + QString(100005, u'0') + u"D-100002"_qs << -1000.0;
+    // 1 + 2^-53 lies halfway between 1 and the next double; a digit far beyond it decides.
+    const QString halfway = u"1.00000000000000011102230246251565404236316680908203125"_qs;
+    QTest::newRow("halfway goes to the even double") << halfway << 1.0;
+    QTest::newRow("a digit far beyond halfway rounds up")
+        << halfway + QString(100000, u'0') + u"1"_qs << std::nextafter(1.0, 2.0);
+    QTest::newRow("zeros only, huge exponent") << u"0.000E99999999999999999999"_qs << 0.0;
+    QTest::newRow("huge negative exponent") << u"9E-99999999999999999999"_qs << 0.0;
 }
 
 void TestSettingsFile::numberValue()
 {
     QFETCH(QString, field);
     QFETCH(double, value);
-    QCOMPARE(NumberValue(field), value);
+    // Exactly: a fuzzy comparison would let a rounding fault of one step through.
+    const double actual = NumberValue(field);
+    QVERIFY2(actual == value,
+             qPrintable(u"%1 instead of %2"_qs.arg(actual, 0, 'g', 17).arg(value, 0, 'g', 17)));
 }
 
 void TestSettingsFile::numberText_data()
@@ -169,7 +193,15 @@ void TestSettingsFile::numberText_data()
     QTest::newRow("large whole") << 1e20f << u" 1E+20"_qs;
     QTest::newRow("small") << 1e-5f << u" 1E-05"_qs;
     QTest::newRow("largest float") << std::numeric_limits<float>::max() << u" 3.4028235E+38"_qs;
-    QTest::newRow("shortest digits not enough") << TrickyFloat << u" 7.03853069E-26"_qs;
+    QTest::newRow("whole float beyond 2^25, every digit") << 33554448.0f << u" 33554448"_qs;
+    QTest::newRow("2^40, written out as long as with an exponent")
+        << 1099511627776.0f << u" 1099511627776"_qs;
+    QTest::newRow("own shortest digits read as the neighbour") << TrickyFloat << u" 7.0385307E-26"_qs;
+    QTest::newRow("own shortest digits read as the neighbour, negative")
+        << -TrickyFloat << u"-7.0385307E-26"_qs;
+    QTest::newRow("beside a float whose shortest digits fail") << TrickyNeighbour << u" 7.038531E-26"_qs;
+    QTest::newRow("beside a float whose shortest digits fail, negative")
+        << -TrickyNeighbour << u"-7.038531E-26"_qs;
 }
 
 void TestSettingsFile::numberText()
@@ -491,14 +523,19 @@ void TestSettingsFile::loadFailure_data()
     QTest::addColumn<Setup>("setup");
     QTest::addColumn<LoadResult::Status>("status");
     QTest::addColumn<QString>("said");
+    QTest::addColumn<QString>("cause");
     QTest::newRow("directory named like the file")
-        << Setup::DirectoryOfTheName << LoadResult::Status::ReadFailed << u"を読み込めませんでした。"_qs;
+        << Setup::DirectoryOfTheName << LoadResult::Status::ReadFailed << u"を読み込めませんでした。"_qs
+        << u"同じ名前のフォルダーがあります。"_qs;
     QTest::newRow("unreadable file") << Setup::UnreadableFile << LoadResult::Status::ReadFailed
-                                     << u"を読み込めませんでした。"_qs;
+                                     << u"を読み込めませんでした。"_qs
+                                     << u"アクセスする権限がありません。"_qs;
     QTest::newRow("missing directory")
-        << Setup::MissingDirectory << LoadResult::Status::CreateFailed << u"を作成できませんでした。"_qs;
+        << Setup::MissingDirectory << LoadResult::Status::CreateFailed << u"を作成できませんでした。"_qs
+        << u"フォルダーまたはファイルが見つかりません。"_qs;
     QTest::newRow("read-only directory")
-        << Setup::ReadOnlyDirectory << LoadResult::Status::CreateFailed << u"を作成できませんでした。"_qs;
+        << Setup::ReadOnlyDirectory << LoadResult::Status::CreateFailed << u"を作成できませんでした。"_qs
+        << u"アクセスする権限がありません。"_qs;
 }
 
 void TestSettingsFile::loadFailure()
@@ -506,6 +543,7 @@ void TestSettingsFile::loadFailure()
     QFETCH(Setup, setup);
     QFETCH(LoadResult::Status, status);
     QFETCH(QString, said);
+    QFETCH(QString, cause);
     const FailureSetup files(setup);
     if (files.directory().isEmpty())
         QSKIP("permissions do not stop this user");
@@ -513,8 +551,7 @@ void TestSettingsFile::loadFailure()
     WindowSettings w;
     const LoadResult result = LoadSettings(files.directory(), s, w);
     QCOMPARE(result.status, status);
-    QVERIFY2(result.reason.startsWith(files.reasonStart() + said + u"\n理由: "_qs),
-             qPrintable(result.reason));
+    QCOMPARE(result.reason, files.reasonStart() + said + u"\n理由: "_qs + cause);
     QCOMPARE(describe(s, w), describe(ProgramState{}, WindowSettings{}));
 }
 
@@ -547,6 +584,117 @@ void TestSettingsFile::saveFailureKeepsOldFile()
     // No temporary file is left behind.
     QCOMPARE(QDir(files.root()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries),
              oldFile.isEmpty() ? QStringList() : QStringList{SettingsName});
+}
+
+namespace {
+
+// A settings file of over 16 KB, beyond what a file buffers before it writes.
+ProgramState largeState()
+{
+    ProgramState s;
+    WindowSettings unused;
+    fillSavedExample(s, unused);
+    s.A8TextLinkOrg = QString(40000, u'x');
+    return s;
+}
+
+qsizetype savedSize(const ProgramState &state, const WindowSettings &window)
+{
+    QTemporaryDir dir;
+    if (!SaveSettings(dir.path(), state, window).ok())
+        qFatal("cannot save into a temporary directory");
+    return QFileInfo(dir.filePath(SettingsName)).size();
+}
+
+} // namespace
+
+void TestSettingsFile::saveOnFullDiskKeepsOldFile_data()
+{
+    QTest::addColumn<bool>("large");
+    QTest::addColumn<qint64>("limit"); // bytes that fit; negative: that many bytes short of the file
+    QTest::newRow("small file, no byte fits") << false << qint64(0);
+    QTest::newRow("small file, its first 100 bytes fit") << false << qint64(100);
+    QTest::newRow("small file, all but its last byte fits") << false << qint64(-1);
+    QTest::newRow("large file, its first 20000 bytes fit") << true << qint64(20000);
+    QTest::newRow("large file, all but its last byte fits") << true << qint64(-1);
+}
+
+void TestSettingsFile::saveOnFullDiskKeepsOldFile()
+{
+    QFETCH(bool, large);
+    QFETCH(qint64, limit);
+    ProgramState s;
+    WindowSettings w;
+    fillSavedExample(s, w);
+    if (large)
+        s = largeState();
+    if (limit < 0)
+        limit += savedSize(s, w);
+    QTemporaryDir dir;
+    QVERIFY(writeFile(dir.filePath(SettingsName), OldContent));
+
+    const QString said =
+        testfiles::withFileSizeLimit(rlim_t(limit), [&] { return SaveSettings(dir.path(), s, w).reason; });
+    QCOMPARE(said, u"設定ファイル「"_qs + dir.filePath(SettingsName) +
+                       u"」を保存できませんでした。\n理由: "_qs + testfiles::FileTooLargeCause);
+    QCOMPARE(contentOf(dir.filePath(SettingsName)), OldContent);
+    QCOMPARE(QDir(dir.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::Hidden),
+             QStringList{SettingsName});
+}
+
+void TestSettingsFile::firstStartOnFullDiskCreatesNothing_data()
+{
+    QTest::addColumn<qint64>("limit");
+    QTest::newRow("no byte fits") << qint64(0);
+    QTest::newRow("part of the start line fits") << qint64(10);
+}
+
+void TestSettingsFile::firstStartOnFullDiskCreatesNothing()
+{
+    QFETCH(qint64, limit);
+    QTemporaryDir dir;
+    const QString said = testfiles::withFileSizeLimit(rlim_t(limit), [&] {
+        ProgramState s;
+        WindowSettings w;
+        const LoadResult result = LoadSettings(dir.path(), s, w);
+        const bool startValues = describe(s, w) == describe(ProgramState{}, WindowSettings{});
+        return QString::number(int(result.status)) + u' ' + QString::number(startValues) + u' ' +
+               result.reason;
+    });
+    QCOMPARE(said, QString::number(int(LoadResult::Status::CreateFailed)) + u" 1 設定ファイル「"_qs +
+                       dir.filePath(SettingsName) + u"」を作成できませんでした。\n理由: "_qs +
+                       testfiles::FileTooLargeCause);
+    QCOMPARE(QDir(dir.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::Hidden),
+             QStringList());
+}
+
+void TestSettingsFile::saveKeepsLinkAndPermissions_data()
+{
+    QTest::addColumn<bool>("throughLink");
+    QTest::newRow("a file of its own") << false;
+    QTest::newRow("a symbolic link to a file elsewhere") << true;
+}
+
+void TestSettingsFile::saveKeepsLinkAndPermissions()
+{
+    QFETCH(bool, throughLink);
+    QTemporaryDir dir;
+    const QString settings = dir.filePath(SettingsName);
+    const QString data = throughLink ? dir.filePath(u"elsewhere.txt"_qs) : settings;
+    QVERIFY(writeFile(data, OldContent));
+    QVERIFY(::chmod(QFile::encodeName(data).constData(), 0640) == 0);
+    if (throughLink)
+        QVERIFY(QFile::link(data, settings));
+    ProgramState s;
+    WindowSettings w;
+    fillSavedExample(s, w);
+    const FileResult result = SaveSettings(dir.path(), s, w);
+    QVERIFY2(result.ok(), qPrintable(result.reason));
+    QCOMPARE(contentOf(data), fixture("saved.txt"));
+    QCOMPARE(QFileInfo(settings).isSymLink(), throughLink);
+    struct stat info = {};
+    QVERIFY(::stat(QFile::encodeName(data).constData(), &info) == 0);
+    QCOMPARE(info.st_mode & 07777, mode_t(0640));
 }
 
 LANVORO_TEST_CORE_MAIN(TestSettingsFile)

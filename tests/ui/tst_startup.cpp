@@ -1,6 +1,7 @@
 // The main window's start-up and shut-down: which dialogs a start shows, in which order and alone,
 // what the code status says, and that every way of closing saves the settings exactly once.
 
+#include "tests/storage/filesizelimit.h"
 #include "tests/testenvironment.h"
 #include "tests/ui/modalscript.h"
 #include "tests/ui/uitestsupport.h"
@@ -78,6 +79,7 @@ private Q_SLOTS:
     void savedPosition_data();
     void savedPosition();
     void unreadableSettingsAreNotOverwritten();
+    void settingsUncreatableOnFullDiskAreReported();
     void unwritableSettingsAreReported();
 };
 
@@ -380,6 +382,35 @@ void TestStartup::unreadableSettingsAreNotOverwritten()
     QVERIFY2(shown.contains(QString::fromLatin1(SettingsFileName)), qPrintable(shown));
     window.close();
     QVERIFY(QFileInfo(settingsPath(dir)).isDir());
+}
+
+void TestStartup::settingsUncreatableOnFullDiskAreReported()
+{
+    QTemporaryDir dir;
+    ProgramState state; // accepted and a code set: the message is the only modal window
+    state.KakuninStamp = validStamp();
+    state.KakuninDone = true;
+    state.A8matImage = u"kept"_s;
+    MainWindow window(state, dir.path(), fixedClock());
+    QString shown;
+    ModalScript script;
+    script.messageStartingWith(u"設定ファイルを作成できませんでした。"_s, &shown);
+    {
+        // No file can grow: the first start cannot write the start line. The first event the message's
+        // loop handles gives the room back, before the previews start their renderers.
+        testfiles::ScopedFileSizeLimit full(0);
+        QVERIFY(full.active());
+        QTimer::singleShot(0, &window, [&full] { full.lift(); });
+        QVERIFY(window.runLoadStep());
+    }
+    QVERIFY2(script.failures().isEmpty(), qPrintable(script.failures()));
+    QVERIFY(script.done());
+    QVERIFY2(shown.contains(QString::fromLatin1(SettingsFileName)), qPrintable(shown));
+    QVERIFY2(shown.endsWith(testfiles::FileTooLargeCause), qPrintable(shown));
+    QVERIFY(!QFile::exists(settingsPath(dir)));
+    // With room again, closing saves the whole file.
+    window.close();
+    QCOMPARE(settingsLines(dir).size(), 13);
 }
 
 void TestStartup::unwritableSettingsAreReported()
