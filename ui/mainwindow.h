@@ -9,12 +9,10 @@
 #include <QString>
 #include <QWidget>
 
+class FittingLabel;
 class PageLoader;
 class PreviewWriter;
 class QButtonGroup;
-class QLabel;
-class QMimeData;
-class QPlainTextEdit;
 
 namespace Ui {
 class MainWindow;
@@ -45,7 +43,6 @@ protected:
     void closeEvent(QCloseEvent *event) override;
     void dragEnterEvent(QDragEnterEvent *event) override;
     void dropEvent(QDropEvent *event) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private Q_SLOTS:
     void onCmdLoadClicked();
@@ -80,7 +77,7 @@ private:
     const Clock m_clock;
     QButtonGroup *m_divSizeGroup = nullptr;
     QButtonGroup *m_copyButtons = nullptr;
-    QLabel *m_statusPanel = nullptr;
+    FittingLabel *m_statusPanel = nullptr;
     PageLoader *m_loader = nullptr; // the hidden browser WebBrowser1
     PreviewWriter *m_previews = nullptr;
     // The position as the settings gave it: written back unchanged while the window stands there.

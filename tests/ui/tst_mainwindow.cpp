@@ -138,7 +138,7 @@ void TestMainWindow::create()
     s.fillBoxes(u"old image"_s, u"old\r\ntext"_s, u"old-mail"_s);
     const QString url = u"https://item.rakuten.co.jp/shop/item-1/?q=a&b=%20#x"_s;
     s.child<QLineEdit>(u"txtUrl"_s)->setText(url);
-    s.child<QLineEdit>(u"txtTitle"_s)->setText(u"商品 <b>\"名\"</b>"_s);
+    s.title()->setText(u"商品 <b>\"名\"</b>"_s);
     s.choosePicture({u"http://img.example/a.jpg"_s}, 0);
     const QString image =
         rewritten[0] ? MakeImageLink(codes[0], url, s.window->MakeImageTag()) : u"old image"_s;
@@ -165,7 +165,7 @@ void TestMainWindow::createBuildsTheLinksExactly()
     QVERIFY(s.started);
     s.setCodes(u"CODE1"_s, u"CODE2"_s, u"CODE3"_s);
     s.child<QLineEdit>(u"txtUrl"_s)->setText(u"http://shop.example/a b "_s);
-    s.child<QLineEdit>(u"txtTitle"_s)->setText(u"T"_s);
+    s.title()->setText(u"T"_s);
     s.child<QRadioButton>(u"optDivSize_6"_s)->setChecked(true);
     s.choosePicture({u"http://img.example/p.png"_s}, 0);
     s.click(u"Command5"_s);

@@ -7,6 +7,7 @@
 #include "core/kakuninstamp.h"
 #include "storage/cp932.h"
 #include "storage/settingsfile.h"
+#include "ui/linebox.h"
 #include "ui/mainwindow.h"
 #include "ui/widgettext.h"
 
@@ -111,6 +112,7 @@ public:
 
     template <class T> T *child(const QString &name) const { return window->findChild<T *>(name); }
     QPlainTextEdit *box(const QString &name) const { return child<QPlainTextEdit>(name); }
+    LineBox *title() const { return child<LineBox>(u"txtTitle"_s); }
     void click(const QString &buttonName) const { child<QPushButton>(buttonName)->click(); }
     void setCodes(const QString &image, const QString &text, const QString &mail)
     {
