@@ -26,6 +26,7 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QGuiApplication>
+#include <QLayout>
 #include <QMimeData>
 #include <QSignalBlocker>
 #include <QStatusBar>
@@ -121,6 +122,7 @@ void MainWindow::setUpControls()
     m_statusPanel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     m_statusPanel->setDesignedFont(font());
     m_ui->STB1->addWidget(m_statusPanel, 1);
+    m_statusBarGeometry = m_ui->STB1->geometry();
 
     m_divSizeGroup = new QButtonGroup(this);
     const std::array<QRadioButton *, OptionCount> options{
@@ -269,6 +271,20 @@ void MainWindow::ShowCodeStatus()
     }
     m_statusPanel->setText(u"A8mat 画像リンク用 = "_s + shown[0] + u" ／ テキストリンク用 = "_s + shown[1] +
                            u" ／ メールリンク用 = "_s + shown[2]);
+    placeStatusBar();
+}
+
+// The status bar keeps its bottom edge at the window's; when the code panel needs two lines, the bar
+// grows upwards into the room under the output area.
+void MainWindow::placeStatusBar()
+{
+    QStatusBar *bar = m_ui->STB1;
+    bar->layout()->activate();
+    const int margins = bar->height() - m_statusPanel->height();
+    QRect geometry = m_statusBarGeometry;
+    geometry.setTop(geometry.bottom() + 1 -
+                    std::max(geometry.height(), m_statusPanel->neededHeight() + margins));
+    bar->setGeometry(geometry);
 }
 
 QString MainWindow::MakeImageTag() const

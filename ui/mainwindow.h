@@ -6,6 +6,7 @@
 #include "ui/twips.h"
 
 #include <memory>
+#include <QRect>
 #include <QString>
 #include <QWidget>
 
@@ -64,6 +65,7 @@ private:
     bool showDisclaimer();
     void showCodeSettings();
     void ShowCodeStatus();
+    void placeStatusBar();
     void loadCommand();
     void previewRefresh();
     void createLinks();
@@ -78,6 +80,7 @@ private:
     QButtonGroup *m_divSizeGroup = nullptr;
     QButtonGroup *m_copyButtons = nullptr;
     FittingLabel *m_statusPanel = nullptr;
+    QRect m_statusBarGeometry;      // as designed; it grows upwards for a code status of two lines
     PageLoader *m_loader = nullptr; // the hidden browser WebBrowser1
     PreviewWriter *m_previews = nullptr;
     // The position as the settings gave it: written back unchanged while the window stands there.

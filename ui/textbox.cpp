@@ -4,6 +4,7 @@
 #include "ui/widgettext.h"
 
 #include <algorithm>
+#include <array>
 #include <QApplication>
 #include <QClipboard>
 #include <QDrag>
@@ -40,29 +41,71 @@ qsizetype pieceEnd(QStringView line, qsizetype start)
     return finder.position() > 0 ? from + finder.position() : end;
 }
 
+// Calls `take` with each line of a text whose lines end in CR LF, a lone CR, a lone LF or a paragraph
+// separator. The breaks are looked for with indexOf, each kind once per stretch of text, so that a
+// line of megabytes costs no more than a copy of it.
+template <class Take> void forEachLine(QStringView text, Take take)
+{
+    constexpr std::array<char16_t, 3> Breaks{u'\r', u'\n', u'\u2029'};
+    constexpr qsizetype NotLookedFor = -2; // and -1: none after the last one found
+    std::array<qsizetype, 3> next{NotLookedFor, NotLookedFor, NotLookedFor};
+    const auto find = [&](std::size_t kind, qsizetype from) {
+        if (next[kind] != -1 && next[kind] < from)
+            next[kind] = text.indexOf(QChar(Breaks[kind]), from);
+        return next[kind];
+    };
+    qsizetype start = 0;
+    for (;;) {
+        qsizetype end = -1;
+        for (std::size_t kind = 0; kind < Breaks.size(); ++kind) {
+            const qsizetype at = find(kind, start);
+            if (at >= 0 && (end < 0 || at < end))
+                end = at;
+        }
+        if (end < 0) {
+            take(text.sliced(start));
+            return;
+        }
+        take(text.sliced(start, end - start));
+        start = end + (text[end] == u'\r' && end + 1 < text.size() && text[end + 1] == u'\n' ? 2 : 1);
+    }
+}
+
 // Inserts a text in place of the cursor's selection, lines longer than a piece in pieces.
-void insertInPieces(QTextCursor &cursor, const QString &text)
+void insertInPieces(QTextCursor &cursor, QStringView text)
 {
     QTextBlockFormat lineStart = cursor.blockFormat();
     setContinuesLine(lineStart, false);
     QTextBlockFormat piece = lineStart;
     setContinuesLine(piece, true);
-    QString lines = LineBreaksAsLineFeeds(text);
-    lines.replace(QChar::ParagraphSeparator, u'\n');
 
     cursor.removeSelectedText();
     bool firstLine = true;
-    for (const QStringView line : QStringView(lines).tokenize(u'\n')) {
+    forEachLine(text, [&](QStringView line) {
         if (!std::exchange(firstLine, false))
             cursor.insertBlock(lineStart);
         for (qsizetype start = 0; start < line.size();) {
             const qsizetype end = pieceEnd(line, start);
             if (start > 0)
                 cursor.insertBlock(piece);
-            cursor.insertText(line.mid(start, end - start).toString());
+            cursor.insertText(line.sliced(start, end - start).toString());
             start = end;
         }
+    });
+}
+
+// True for a text whose every line break is CR LF: the form text() gives.
+bool isCrLfText(QStringView text)
+{
+    for (qsizetype at = text.indexOf(u'\r'); at >= 0; at = text.indexOf(u'\r', at + 1)) {
+        if (at + 1 == text.size() || text[at + 1] != u'\n')
+            return false;
     }
+    for (qsizetype at = text.indexOf(u'\n'); at >= 0; at = text.indexOf(u'\n', at + 1)) {
+        if (at == 0 || text[at - 1] != u'\r')
+            return false;
+    }
+    return !text.contains(QChar::ParagraphSeparator);
 }
 
 bool deletesBackward(const QKeyEvent *event)
@@ -92,7 +135,8 @@ QString TextBox::text() const
 
 void TextBox::setText(const QString &text)
 {
-    if (LineFeedsAsCrLf(LineBreaksAsLineFeeds(text)) == boxText(this))
+    const QString crLfText = isCrLfText(text) ? text : LineFeedsAsCrLf(LineBreaksAsLineFeeds(text));
+    if (crLfText == boxText(this))
         return;
     QTextDocument *document = this->document();
     {

@@ -19,6 +19,7 @@ constexpr int ContinuesLineProperty = QTextFormat::UserProperty + 1;
 QString documentText(const QTextDocument *document, int from, int to)
 {
     QString text;
+    text.reserve(to - from);
     for (QTextBlock block = document->findBlock(from); block.isValid() && block.position() <= to;
          block = block.next()) {
         if (block.position() > from && !continuesLine(block))

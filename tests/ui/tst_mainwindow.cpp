@@ -26,23 +26,11 @@ using namespace uitest;
 
 namespace {
 
-QString logOf(const Started &s)
-{
-    return readFile(s.dir.filePath(u"log/log20240506.txt"_s));
-}
-
 bool allSelected(const QPlainTextEdit *box)
 {
     const QTextCursor cursor = box->textCursor();
     return cursor.selectionStart() == 0 && cursor.selectionEnd() == box->document()->characterCount() - 1 &&
            cursor.hasSelection();
-}
-
-QString record(const QString &image, const QString &text, const QString &mail)
-{
-    return u"<!-- 2024/05/06 07:08:09 -->\r\n<!-- [画像リンク] -->\r\n\r\n"_s + image +
-           u"\r\n\r\n<!-- [テキストリンク] -->\r\n\r\n"_s + text +
-           u"\r\n\r\n<!-- [メールリンク] -->\r\n\r\n"_s + mail + u"\r\n\r\n<!-- -->\r\n\r\n\r\n\r\n"_s;
 }
 
 } // namespace
@@ -151,7 +139,7 @@ void TestMainWindow::create()
         QCOMPARE(boxText(s.box(u"txtA8ImageLink"_s)), image);
         QCOMPARE(boxText(s.box(u"txtA8TextLink"_s)), text);
         QCOMPARE(boxText(s.box(u"txtA8MailLink"_s)), mail);
-        QCOMPARE(logOf(s), record(image, text, mail).repeated(run));
+        QCOMPARE(s.log(), logRecord(image, text, mail).repeated(run));
     }
     if (rewritten[2])
         QVERIFY(allSelected(s.box(u"txtA8MailLink"_s)));
