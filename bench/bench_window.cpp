@@ -8,6 +8,7 @@
 #include "core/kakuninstamp.h"
 #include "storage/programstate.h"
 #include "tests/testenvironment.h"
+#include "tests/ui/longtexts.h"
 #include "ui/appearance.h"
 #include "ui/linebox.h"
 #include "ui/mainwindow.h"
@@ -26,56 +27,42 @@
 #include <QTemporaryDir>
 #include <QtTest>
 #include <unistd.h>
+#include <utility>
 
 using namespace Qt::Literals::StringLiterals;
+using namespace longtexts;
 
 namespace {
 
-enum class Case
+enum class Kind
 {
-    Picture,
-    Title,
-    List,
+    Picture, // one picture URL of `size` characters, chosen
+    Title,   // a title of `size` characters
+    List,    // `size` picture URLs of 1 KB each
+};
+
+struct Case
+{
+    Kind kind;
+    qsizetype size;
 };
 
 constexpr qsizetype TenMegabytes = 10 * 1024 * 1024;
-constexpr int ListEntries = 100000;
 constexpr qsizetype EntryLength = 1024;
-
-// A picture URL of `length` characters, different for every `serial`.
-QString pictureUrl(qsizetype length, int serial)
-{
-    QString url = u"http://image.example/cabinet/%1/"_s.arg(serial);
-    url.reserve(length);
-    while (url.size() < length)
-        url += u"item-0123456789/"_s;
-    url.truncate(length - 4);
-    return url + u".jpg"_s;
-}
-
-QString longTitle(qsizetype length)
-{
-    QString title;
-    title.reserve(length);
-    while (title.size() < length)
-        title += u"【楽天市場】国産ひのき まな板 30cm 日本製 "_s;
-    title.truncate(length);
-    return title;
-}
 
 LoadDisplay displayFor(Case which)
 {
-    switch (which) {
-    case Case::Picture:
-        return {u"OK"_s, u"商品"_s, {pictureUrl(TenMegabytes, 0)}};
-    case Case::Title:
-        return {u"OK"_s, longTitle(TenMegabytes), {pictureUrl(64, 0)}};
-    case Case::List:
+    switch (which.kind) {
+    case Kind::Picture:
+        return {u"OK"_s, u"商品"_s, {pictureUrl(which.size, 0)}};
+    case Kind::Title:
+        return {u"OK"_s, longTitle(which.size), {pictureUrl(64, 0)}};
+    case Kind::List:
         break;
     }
     QStringList pictures;
-    pictures.reserve(ListEntries);
-    for (int i = 0; i < ListEntries; ++i)
+    pictures.reserve(which.size);
+    for (int i = 0; i < which.size; ++i)
         pictures << pictureUrl(EntryLength, i);
     return {u"OK"_s, u"商品"_s, pictures};
 }
@@ -151,13 +138,11 @@ using Reaction = std::function<void(const Window &)>;
 
 void reactions(benchmark::State &state, Case which, const Reaction &react)
 {
-    const double before = residentMegabytes();
     Window window;
     window.show(displayFor(which));
     window.chooseAndCreate();
     for (auto _ : state)
         state.SetIterationTime(secondsOf([&] { react(window); }));
-    state.counters["resident_MB"] = residentMegabytes() - before;
 }
 
 void Repaint(benchmark::State &state, Case which)
@@ -187,24 +172,39 @@ void Close(benchmark::State &state, Case which)
     }
 }
 
+// The characters of the page's texts, in MB of UTF-16.
+double textMegabytes(const LoadDisplay &display)
+{
+    qsizetype characters = display.title ? display.title->size() : 0;
+    for (const QString &picture : display.pictures)
+        characters += picture.size();
+    return double(characters) * 2 / 1e6;
+}
+
 // The steps after a load, each timed on its own: filling the title and the list, choosing a picture,
-// creating the links (with the log record).
+// creating the links (with the log record). window_MB is what the process grew by in the first run,
+// beyond the page's texts (texts_MB); run one case alone for a figure of its own.
 void Steps(benchmark::State &state, Case which)
 {
     const LoadDisplay display = displayFor(which);
+    const double before = residentMegabytes();
     double fill = 0;
     double choose = 0;
     double create = 0;
+    bool first = true;
     for (auto _ : state) {
         Window window;
         fill += secondsOf([&] { window.show(display); });
         choose += secondsOf([&] { window.list()->setCurrentRow(window.list()->count() / 2); });
         create += secondsOf([&] { window.child<QPushButton>(u"Command5"_s)->click(); });
         state.SetIterationTime(fill + choose + create);
+        if (std::exchange(first, false))
+            state.counters["window_MB"] = residentMegabytes() - before;
     }
     const auto average = [&](double seconds) {
         return benchmark::Counter(seconds * 1e3, benchmark::Counter::kAvgIterations);
     };
+    state.counters["texts_MB"] = textMegabytes(display);
     state.counters["fill_ms"] = average(fill);
     state.counters["choose_ms"] = average(choose);
     state.counters["create_ms"] = average(create);
@@ -233,9 +233,15 @@ int main(int argc, char **argv)
     testenv::prepare(home);
     testenv::GuiApplication app(argc, argv);
     ui::installFonts();
-    registerCase("picture_10MB", Case::Picture);
-    registerCase("title_10MB", Case::Title);
-    registerCase("list_100000x1KB", Case::List);
+    // The window with the texts of an ordinary page, for scale.
+    registerCase("ordinary", {Kind::Picture, 120});
+    registerCase("picture_10MB", {Kind::Picture, TenMegabytes});
+    registerCase("title_10MB", {Kind::Title, TenMegabytes});
+    registerCase("list_100000x1KB", {Kind::List, 100000});
+    // A tenth of each, for the growth with the size of the page.
+    registerCase("picture_1MB", {Kind::Picture, TenMegabytes / 10});
+    registerCase("title_1MB", {Kind::Title, TenMegabytes / 10});
+    registerCase("list_10000x1KB", {Kind::List, 10000});
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -93,6 +93,7 @@ qreal FittingLabel::textRoom(const QFontMetricsF &metrics) const
 
 void FittingLabel::fit()
 {
+    const qsizetype lines = m_lines.size();
     QFont font = m_designed;
     m_lines = QStringList{text()};
     // Beyond two lines of the smallest size the text is cut; the tooltip still holds it whole.
@@ -100,6 +101,8 @@ void FittingLabel::fit()
         font.setPointSizeF(MinimumPointSize);
     setFont(font);
     update();
+    if (m_lines.size() != lines)
+        Q_EMIT drawnLinesChanged();
 }
 
 // Sets the largest size, down to SmallestOneLine, that holds the text on one line.

@@ -26,6 +26,10 @@ public:
     QStringList drawnLines() const { return m_lines; }
     int neededHeight() const;
 
+Q_SIGNALS:
+    // The text went from one line to two, or back.
+    void drawnLinesChanged();
+
 protected:
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;

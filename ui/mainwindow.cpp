@@ -163,6 +163,7 @@ void MainWindow::connectControls()
     connect(m_ui->Command4, &QPushButton::clicked, this, &MainWindow::onCodeSettingsClicked);
     connect(m_ui->Command3, &QPushButton::clicked, this, &MainWindow::close);
     connect(m_ui->txtA8MailLink, &QPlainTextEdit::textChanged, this, &MainWindow::onMailLinkChanged);
+    connect(m_statusPanel, &FittingLabel::drawnLinesChanged, this, &MainWindow::placeStatusBar);
     for (TextBox *box : {m_ui->txtA8ImageLink, m_ui->txtA8TextLink})
         connect(box, &TextBox::clicked, this, [box] { TrimAndSelectAll(box); });
     connect(m_ui->lblLanvoro, &ClickLabel::clicked, this, [] { OpenUrl(HelpSiteBase()); });
@@ -271,7 +272,6 @@ void MainWindow::ShowCodeStatus()
     }
     m_statusPanel->setText(u"A8mat 画像リンク用 = "_s + shown[0] + u" ／ テキストリンク用 = "_s + shown[1] +
                            u" ／ メールリンク用 = "_s + shown[2]);
-    placeStatusBar();
 }
 
 // The status bar keeps its bottom edge at the window's; when the code panel needs two lines, the bar

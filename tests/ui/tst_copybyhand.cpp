@@ -24,7 +24,7 @@ QString longPicture()
 {
     QString url = u"http://image.example/cabinet/"_s;
     while (url.size() < 2 * TextBox::PieceLength + 100)
-        url += u"item-0123456789/"_s;
+        url += u"item0123456789"_s;
     return url + u"a.jpg"_s;
 }
 
@@ -41,7 +41,8 @@ QString linkFor(const QString &boxName)
     if (boxName == u"txtA8TextLink"_s)
         return u"<a href=\""_s + click + u"TXT"_s + redirect +
                u"\" target=\"_blank\">国産ひのき まな板</a>\r\n"_s + pixel + u"TXT\" alt=\"\">"_s;
-    return click + u"MAIL"_s + redirect + longPicture();
+    // The mail box holds one link as the create command writes it; a user may paste two.
+    return click + u"MAIL"_s + redirect + u"\r\n"_s + click + u"MAIL"_s + redirect + longPicture();
 }
 
 // Selects all of the box's text as a user does: a click in the image and text boxes, Ctrl+A in the

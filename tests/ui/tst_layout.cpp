@@ -105,7 +105,8 @@ void TestLayout::mainWindow()
 
 void TestLayout::codeStatusIsShownWhole_data()
 {
-    QTest::addColumn<QStringList>("codes");
+    QTest::addColumn<QStringList>("atStart"); // the codes of the settings file
+    QTest::addColumn<QStringList>("stored");  // then stored by the code settings dialog, if any
     QTest::addColumn<int>("lines");
 
     // Codes as long as those of real official links, and longer.
@@ -115,9 +116,11 @@ void TestLayout::codeStatusIsShownWhole_data()
             three << u"4BAFPJ+9N3QGQ+2HOM+BW8O1+5ZEMP+3K7T9WQ+2HOM"_s.left(length - 1) + last;
         return three;
     };
-    QTest::newRow("three codes of 34 characters: one line") << codes(34) << 1;
-    QTest::newRow("three codes of 40 characters: two lines") << codes(40) << 2;
-    QTest::newRow("none set") << QStringList{u""_s, u""_s, u""_s} << 1;
+    const QStringList none{u""_s, u""_s, u""_s};
+    QTest::newRow("three codes of 34 characters: one line") << QStringList() << codes(34) << 1;
+    QTest::newRow("three codes of 40 characters: two lines") << QStringList() << codes(40) << 2;
+    QTest::newRow("40 characters, read at start") << codes(40) << QStringList() << 2;
+    QTest::newRow("two lines, then none set") << codes(40) << none << 1;
 }
 
 // The code status panel holds the whole text readably: on one line, in a smaller size of the window's
@@ -125,16 +128,24 @@ void TestLayout::codeStatusIsShownWhole_data()
 // Its tooltip holds the text too.
 void TestLayout::codeStatusIsShownWhole()
 {
-    QFETCH(QStringList, codes);
+    QFETCH(QStringList, atStart);
+    QFETCH(QStringList, stored);
     QFETCH(int, lines);
-    Started s;
+    QStringList settings;
+    if (!atStart.isEmpty())
+        settings = {u"a8matimage | "_s + atStart[0], u"a8mattext | "_s + atStart[1],
+                    u"a8matmail | "_s + atStart[2]};
+    Started s(settings);
     QVERIFY(s.started && s.exposed);
-    s.setCodes(codes[0], codes[1], codes[2]);
-    ModalScript script;
-    script.dialog(u"GetA8mat"_s,
-                  [](QDialog *dialog) { dialog->findChild<QPushButton *>(u"Command3"_s)->click(); });
-    s.click(u"Command4"_s);
-    QVERIFY2(script.failures().isEmpty(), qPrintable(script.failures()));
+    const QStringList codes = stored.isEmpty() ? atStart : stored;
+    if (!stored.isEmpty()) {
+        s.setCodes(stored[0], stored[1], stored[2]);
+        ModalScript script;
+        script.dialog(u"GetA8mat"_s,
+                      [](QDialog *dialog) { dialog->findChild<QPushButton *>(u"Command3"_s)->click(); });
+        s.click(u"Command4"_s);
+        QVERIFY2(script.failures().isEmpty(), qPrintable(script.failures()));
+    }
 
     const auto shown = [](const QString &code) {
         return code.isEmpty() ? u"[Nothing]"_s : u'[' + code + u']';

@@ -5,6 +5,7 @@
 
 #include "core/linkbuilder.h"
 #include "tests/testenvironment.h"
+#include "tests/ui/longtexts.h"
 #include "tests/ui/uitestsupport.h"
 #include "ui/appearance.h"
 #include "ui/pageloader.h"
@@ -15,31 +16,12 @@
 #include <QLineEdit>
 
 using namespace Qt::Literals::StringLiterals;
+using namespace longtexts;
 using namespace uitest;
 
 namespace {
 
 constexpr qsizetype TenMegabytes = 10 * 1024 * 1024;
-
-QString pictureUrl(qsizetype length, int serial)
-{
-    QString url = u"http://image.example/cabinet/%1/"_s.arg(serial);
-    url.reserve(length);
-    while (url.size() < length)
-        url += u"item-0123456789/"_s;
-    url.truncate(length - 4);
-    return url + u".jpg"_s;
-}
-
-QString longTitle(qsizetype length)
-{
-    QString title;
-    title.reserve(length);
-    while (title.size() < length)
-        title += u"【楽天市場】国産ひのき まな板 30cm 日本製 "_s;
-    title.truncate(length);
-    return title;
-}
 
 QStringList listTexts(const QListWidget *list)
 {

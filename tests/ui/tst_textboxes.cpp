@@ -68,6 +68,20 @@ QString blockTexts(const TextBox &box)
     return texts.join(u' ');
 }
 
+// A line box of the title box's size, on the screen.
+struct ShownLineBox
+{
+    ShownLineBox()
+    {
+        box.resize(497, 18);
+        box.show();
+        exposed = QTest::qWaitForWindowExposed(&box);
+    }
+
+    LineBox box;
+    bool exposed = false;
+};
+
 QPoint caretPoint(const LineBox &box)
 {
     return box.inputMethodQuery(Qt::ImCursorRectangle).toRect().center();
@@ -252,10 +266,9 @@ void TestTextBoxes::lineBoxEditing()
     QFETCH(int, caret);
     QFETCH(QStringList, keys);
     QFETCH(QString, expected);
-    LineBox box;
-    box.resize(497, 18);
-    box.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&box));
+    ShownLineBox shown;
+    QVERIFY(shown.exposed);
+    LineBox &box = shown.box;
     box.setText(text);
     box.setCursorPosition(caret);
     play(&box, keys);
@@ -282,10 +295,9 @@ void TestTextBoxes::lineBoxClick()
     QFETCH(QString, text);
     QFETCH(int, shownFrom);
     QFETCH(int, target);
-    LineBox box;
-    box.resize(497, 18);
-    box.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&box));
+    ShownLineBox shown;
+    QVERIFY(shown.exposed);
+    LineBox &box = shown.box;
     box.setText(text);
     box.setCursorPosition(shownFrom);
     box.setCursorPosition(target);
@@ -300,10 +312,9 @@ void TestTextBoxes::lineBoxClick()
 
 void TestTextBoxes::lineBoxWords()
 {
-    LineBox box;
-    box.resize(497, 18);
-    box.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&box));
+    ShownLineBox shown;
+    QVERIFY(shown.exposed);
+    LineBox &box = shown.box;
     box.setText(u"alpha beta gamma"_s);
     box.setCursorPosition(8);
     const QPoint inBeta = caretPoint(box);
@@ -339,10 +350,9 @@ void TestTextBoxes::lineBoxClipboard()
     QFETCH(QString, way);
     QFETCH(QString, clipboard);
     QFETCH(QString, left);
-    LineBox box;
-    box.resize(497, 18);
-    box.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&box));
+    ShownLineBox shown;
+    QVERIFY(shown.exposed);
+    LineBox &box = shown.box;
     box.setText(u"【楽天市場】"_s + patternLine(1000000));
     QGuiApplication::clipboard()->setText(
         way.contains(u"paste"_s, Qt::CaseInsensitive) || way == u"Ctrl+V"_s ? clipboard : u"before"_s);
@@ -361,10 +371,9 @@ void TestTextBoxes::lineBoxClipboard()
 
 void TestTextBoxes::lineBoxInputMethod()
 {
-    LineBox box;
-    box.resize(497, 18);
-    box.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&box));
+    ShownLineBox shown;
+    QVERIFY(shown.exposed);
+    LineBox &box = shown.box;
     box.setText(u"商品"_s);
 
     QInputMethodEvent composing(u"にほん"_s, {});
@@ -434,10 +443,9 @@ void TestTextBoxes::lineBoxX11Selection()
     QClipboard *clipboard = QGuiApplication::clipboard();
     if (!clipboard->supportsSelection())
         QSKIP("this platform has no X11 selection");
-    LineBox box;
-    box.resize(497, 18);
-    box.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&box));
+    ShownLineBox shown;
+    QVERIFY(shown.exposed);
+    LineBox &box = shown.box;
     box.setText(u"alpha beta"_s);
     box.setCursorPosition(6);
     QTest::keySequence(&box, QKeySequence(u"Shift+End"_s));
