@@ -4,14 +4,17 @@
 #include "core/webstandard.h"
 #include "lanvoro/uiconfig.h"
 #include "ui/appearance.h"
+#include "ui/boundedtextdelegate.h"
 #include "ui/codesettingsdialog.h"
 #include "ui/disclaimerdialog.h"
+#include "ui/fittinglabel.h"
+#include "ui/linebox.h"
 #include "ui/messagebox.h"
 #include "ui/outputboxes.h"
 #include "ui/pageloader.h"
 #include "ui/previewwriter.h"
 #include "ui/shell.h"
-#include "ui/widgettext.h"
+#include "ui/textbox.h"
 #include "ui_mainwindow.h"
 
 #include <algorithm>
@@ -23,8 +26,8 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QGuiApplication>
+#include <QLayout>
 #include <QMimeData>
-#include <QMouseEvent>
 #include <QSignalBlocker>
 #include <QStatusBar>
 #include <QUrl>
@@ -108,15 +111,18 @@ void MainWindow::setUpControls()
     QPalette preview = m_ui->txtTextPrev->palette();
     preview.setColor(QPalette::Base, preview.color(QPalette::Button));
     m_ui->txtTextPrev->setPalette(preview);
-    for (QPlainTextEdit *box :
-         {m_ui->txtTextPrev, m_ui->txtA8ImageLink, m_ui->txtA8TextLink, m_ui->txtA8MailLink})
+    for (TextBox *box : {m_ui->txtTextPrev, m_ui->txtA8ImageLink, m_ui->txtA8TextLink, m_ui->txtA8MailLink})
         box->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    // A page may hold a hundred thousand picture URLs: rows of one height, each measured and drawn
+    // from a bounded part of its text.
+    m_ui->List1->setItemDelegate(new BoundedTextDelegate(m_ui->List1));
 
-    m_statusPanel = new QLabel(m_ui->STB1);
+    m_statusPanel = new FittingLabel(m_ui->STB1);
     m_statusPanel->setObjectName(u"STB1_panel1"_s);
-    m_statusPanel->setTextFormat(Qt::PlainText);
     m_statusPanel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    m_statusPanel->setDesignedFont(font());
     m_ui->STB1->addWidget(m_statusPanel, 1);
+    m_statusBarGeometry = m_ui->STB1->geometry();
 
     m_divSizeGroup = new QButtonGroup(this);
     const std::array<QRadioButton *, OptionCount> options{
@@ -141,11 +147,10 @@ void MainWindow::setUpControls()
                                           m_ui->txtA8ImageLink, m_ui->txtA8TextLink, m_ui->txtA8MailLink})
         box->setAcceptDrops(false);
     m_ui->txtUrl->setMaxLength(std::numeric_limits<int>::max());
-    m_ui->txtTitle->setMaxLength(std::numeric_limits<int>::max());
 
-    // A click selects the whole link: the press never reaches the box, so no caret is placed.
-    m_ui->txtA8ImageLink->viewport()->installEventFilter(this);
-    m_ui->txtA8TextLink->viewport()->installEventFilter(this);
+    // A click selects the whole link and places no caret.
+    m_ui->txtA8ImageLink->setReportsClicks(true);
+    m_ui->txtA8TextLink->setReportsClicks(true);
 }
 
 void MainWindow::connectControls()
@@ -158,6 +163,9 @@ void MainWindow::connectControls()
     connect(m_ui->Command4, &QPushButton::clicked, this, &MainWindow::onCodeSettingsClicked);
     connect(m_ui->Command3, &QPushButton::clicked, this, &MainWindow::close);
     connect(m_ui->txtA8MailLink, &QPlainTextEdit::textChanged, this, &MainWindow::onMailLinkChanged);
+    connect(m_statusPanel, &FittingLabel::drawnLinesChanged, this, &MainWindow::placeStatusBar);
+    for (TextBox *box : {m_ui->txtA8ImageLink, m_ui->txtA8TextLink})
+        connect(box, &TextBox::clicked, this, [box] { TrimAndSelectAll(box); });
     connect(m_ui->lblLanvoro, &ClickLabel::clicked, this, [] { OpenUrl(HelpSiteBase()); });
     connect(m_ui->Label1, &ClickLabel::clicked, this, [] { OpenUrl(HelpSiteBase() + u"doc003.html"_s); });
     // A grayed state comes only from the settings file; the user's clicks toggle checked and unchecked.
@@ -266,6 +274,19 @@ void MainWindow::ShowCodeStatus()
                            u" ／ メールリンク用 = "_s + shown[2]);
 }
 
+// The status bar keeps its bottom edge at the window's; when the code panel needs two lines, the bar
+// grows upwards into the room under the output area.
+void MainWindow::placeStatusBar()
+{
+    QStatusBar *bar = m_ui->STB1;
+    bar->layout()->activate();
+    const int margins = bar->height() - m_statusPanel->height();
+    QRect geometry = m_statusBarGeometry;
+    geometry.setTop(geometry.bottom() + 1 -
+                    std::max(geometry.height(), m_statusPanel->neededHeight() + margins));
+    bar->setGeometry(geometry);
+}
+
 QString MainWindow::MakeImageTag() const
 {
     const QList<QListWidgetItem *> selected = m_ui->List1->selectedItems();
@@ -296,18 +317,18 @@ void MainWindow::onCreateClicked()
 void MainWindow::createLinks()
 {
     if (isCodeSet(m_state.A8matImage))
-        setBoxText(m_ui->txtA8ImageLink,
-                   MakeImageLink(m_state.A8matImage, m_ui->txtUrl->text(), MakeImageTag()));
+        m_ui->txtA8ImageLink->setText(
+            MakeImageLink(m_state.A8matImage, m_ui->txtUrl->text(), MakeImageTag()));
     if (isCodeSet(m_state.A8matText))
-        setBoxText(m_ui->txtA8TextLink,
-                   MakeTextLink(m_state.A8matText, m_ui->txtUrl->text(), m_ui->txtTitle->text()));
+        m_ui->txtA8TextLink->setText(
+            MakeTextLink(m_state.A8matText, m_ui->txtUrl->text(), m_ui->txtTitle->text()));
     if (isCodeSet(m_state.A8matMail))
-        setBoxText(m_ui->txtA8MailLink, MakeMailLink(m_state.A8matMail, m_ui->txtUrl->text()));
+        m_ui->txtA8MailLink->setText(MakeMailLink(m_state.A8matMail, m_ui->txtUrl->text()));
 }
 
 LinkBoxes MainWindow::linkBoxes() const
 {
-    return {boxText(m_ui->txtA8ImageLink), boxText(m_ui->txtA8TextLink), boxText(m_ui->txtA8MailLink)};
+    return {m_ui->txtA8ImageLink->text(), m_ui->txtA8TextLink->text(), m_ui->txtA8MailLink->text()};
 }
 
 void MainWindow::onCopyClicked(int index)
@@ -318,22 +339,6 @@ void MainWindow::onCopyClicked(int index)
 void MainWindow::onMailLinkChanged()
 {
     TrimAndSelectAll(m_ui->txtA8MailLink);
-}
-
-bool MainWindow::eventFilter(QObject *watched, QEvent *event)
-{
-    const bool press =
-        event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick;
-    if (!press || static_cast<QMouseEvent *>(event)->button() != Qt::LeftButton)
-        return QWidget::eventFilter(watched, event);
-    for (QPlainTextEdit *box : {m_ui->txtA8ImageLink, m_ui->txtA8TextLink}) {
-        if (watched == box->viewport()) {
-            box->setFocus(Qt::MouseFocusReason);
-            TrimAndSelectAll(box);
-            return true;
-        }
-    }
-    return QWidget::eventFilter(watched, event);
 }
 
 void MainWindow::onCodeSettingsClicked()
@@ -378,7 +383,7 @@ void MainWindow::previewRefresh()
 {
     const QList<QListWidgetItem *> selected = m_ui->List1->selectedItems();
     if (!selected.isEmpty())
-        m_ui->txtTextPrev->setPlainText(selected.first()->text());
+        m_ui->txtTextPrev->setText(selected.first()->text());
     m_previews->write(MakeImageTag());
 }
 

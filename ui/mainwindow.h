@@ -6,15 +6,14 @@
 #include "ui/twips.h"
 
 #include <memory>
+#include <QRect>
 #include <QString>
 #include <QWidget>
 
+class FittingLabel;
 class PageLoader;
 class PreviewWriter;
 class QButtonGroup;
-class QLabel;
-class QMimeData;
-class QPlainTextEdit;
 
 namespace Ui {
 class MainWindow;
@@ -45,7 +44,6 @@ protected:
     void closeEvent(QCloseEvent *event) override;
     void dragEnterEvent(QDragEnterEvent *event) override;
     void dropEvent(QDropEvent *event) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private Q_SLOTS:
     void onCmdLoadClicked();
@@ -67,6 +65,7 @@ private:
     bool showDisclaimer();
     void showCodeSettings();
     void ShowCodeStatus();
+    void placeStatusBar();
     void loadCommand();
     void previewRefresh();
     void createLinks();
@@ -80,7 +79,8 @@ private:
     const Clock m_clock;
     QButtonGroup *m_divSizeGroup = nullptr;
     QButtonGroup *m_copyButtons = nullptr;
-    QLabel *m_statusPanel = nullptr;
+    FittingLabel *m_statusPanel = nullptr;
+    QRect m_statusBarGeometry;      // as designed; it grows upwards for a code status of two lines
     PageLoader *m_loader = nullptr; // the hidden browser WebBrowser1
     PreviewWriter *m_previews = nullptr;
     // The position as the settings gave it: written back unchanged while the window stands there.

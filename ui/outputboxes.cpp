@@ -1,11 +1,10 @@
 #include "ui/outputboxes.h"
 
 #include "core/webstandard.h"
-#include "ui/widgettext.h"
+#include "ui/textbox.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
-#include <QPlainTextEdit>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -44,9 +43,9 @@ void PutOnClipboard(const QString &text)
     clipboard->setText(text);
 }
 
-void TrimAndSelectAll(QPlainTextEdit *box)
+void TrimAndSelectAll(TextBox *box)
 {
-    setBoxText(box, TrimBlank(boxText(box)));
+    box->setText(TrimBlank(box->text()));
     if (!box->document()->isEmpty())
         box->selectAll();
 }

@@ -4,7 +4,7 @@
 
 #include <QString>
 
-class QPlainTextEdit;
+class TextBox;
 
 // The copy buttons, by index: 0 image link, 1 text link, 2 image and text links together, 3 mail link.
 enum class CopyButton
@@ -23,4 +23,4 @@ QString CopyText(CopyButton button, const LinkBoxes &boxes, int brState);
 void PutOnClipboard(const QString &text);
 
 // The link boxes' reaction to a click (image, text) or a change (mail): trim, then select it all.
-void TrimAndSelectAll(QPlainTextEdit *box);
+void TrimAndSelectAll(TextBox *box);

@@ -5,9 +5,6 @@
 
 #include <algorithm>
 #include <QEventLoop>
-#include <QLabel>
-#include <QLineEdit>
-#include <QListWidget>
 #include <QPointer>
 #include <QUrl>
 #include <QWebEngineCertificateError>
@@ -290,14 +287,4 @@ LoadDisplay loadDisplay(const LoadOutcome &outcome)
         break;
     }
     return {QString(), std::nullopt, {}};
-}
-
-void showLoadDisplay(const LoadDisplay &display, QLabel *status, QLineEdit *title, QListWidget *list)
-{
-    status->setText(display.status);
-    list->clear();
-    if (display.title)
-        title->setText(*display.title);
-    list->addItems(display.pictures);
-    list->setCurrentRow(-1);
 }

@@ -8,9 +8,6 @@
 #include <QStringView>
 #include <QTimer>
 
-class QLabel;
-class QLineEdit;
-class QListWidget;
 class QUrl;
 class QWebEngineLoadingInfo;
 class QWebEnginePage;
@@ -47,8 +44,19 @@ struct LoadDisplay
 };
 
 LoadDisplay loadDisplay(const LoadOutcome &outcome);
-// Fills the window's controls without pumping events; no list entry is selected afterwards.
-void showLoadDisplay(const LoadDisplay &display, QLabel *status, QLineEdit *title, QListWidget *list);
+
+// Fills the window's controls without pumping events; no list entry is selected afterwards. Any
+// title box with setText() serves, as does any list with clear(), addItems() and setCurrentRow().
+template <class StatusLabel, class TitleBox, class PictureList>
+void showLoadDisplay(const LoadDisplay &display, StatusLabel *status, TitleBox *title, PictureList *list)
+{
+    status->setText(display.status);
+    list->clear();
+    if (display.title)
+        title->setText(*display.title);
+    list->addItems(display.pictures);
+    list->setCurrentRow(-1);
+}
 
 // The hidden browser of the load command ("WebBrowser1"): a view-less page with a private,
 // off-the-record profile that runs the product page's scripts but opens no window, starts no

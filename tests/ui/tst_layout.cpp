@@ -1,15 +1,18 @@
 // The windows as laid out: sizes, fonts, and every caption whole within its control.
 
 #include "tests/testenvironment.h"
+#include "tests/ui/modalscript.h"
 #include "tests/ui/uitestsupport.h"
 #include "ui/appearance.h"
 #include "ui/codesettingsdialog.h"
 #include "ui/disclaimerdialog.h"
+#include "ui/fittinglabel.h"
 #include "ui/mainwindow.h"
 
 #include <memory>
 #include <QAbstractButton>
 #include <QCheckBox>
+#include <QDialog>
 #include <QFontInfo>
 #include <QLabel>
 #include <QPushButton>
@@ -62,6 +65,8 @@ private Q_SLOTS:
     void initTestCase();
     void namedFontIsSubstituted();
     void mainWindow();
+    void codeStatusIsShownWhole_data();
+    void codeStatusIsShownWhole();
     void codeSettingsDialog();
     void disclaimerDialog();
 };
@@ -96,13 +101,75 @@ void TestLayout::mainWindow()
     QVERIFY(window.acceptDrops());
     QStringList clipped = clippedCaptions(s.window.get());
     QVERIFY2(clipped.isEmpty(), qPrintable(clipped.join(u' ')));
+}
 
-    auto *status = window.findChild<QLabel *>(u"STB1_panel1"_s);
-    // The code status with three codes of full length is shown whole.
-    status->setText(
-        u"A8mat 画像リンク用 = [3ABCDE+1234+56R+7XYZ9] ／ テキストリンク用 = [3ABCDE+1234+56R+7XYZA] ／ "
-        u"メールリンク用 = [3ABCDE+1234+56R+7XYZB]"_s);
-    QVERIFY(status->sizeHint().width() <= status->width());
+void TestLayout::codeStatusIsShownWhole_data()
+{
+    QTest::addColumn<QStringList>("atStart"); // the codes of the settings file
+    QTest::addColumn<QStringList>("stored");  // then stored by the code settings dialog, if any
+    QTest::addColumn<int>("lines");
+
+    // Codes as long as those of real official links, and longer.
+    const auto codes = [](qsizetype length) {
+        QStringList three;
+        for (const QChar last : {u'1', u'2', u'3'})
+            three << u"4BAFPJ+9N3QGQ+2HOM+BW8O1+5ZEMP+3K7T9WQ+2HOM"_s.left(length - 1) + last;
+        return three;
+    };
+    const QStringList none{u""_s, u""_s, u""_s};
+    QTest::newRow("three codes of 34 characters: one line") << QStringList() << codes(34) << 1;
+    QTest::newRow("three codes of 40 characters: two lines") << QStringList() << codes(40) << 2;
+    QTest::newRow("40 characters, read at start") << codes(40) << QStringList() << 2;
+    QTest::newRow("two lines, then none set") << codes(40) << none << 1;
+}
+
+// The code status panel holds the whole text readably: on one line, in a smaller size of the window's
+// font when the designed size cannot hold it, or on two lines in a bar grown into the room above it.
+// Its tooltip holds the text too.
+void TestLayout::codeStatusIsShownWhole()
+{
+    QFETCH(QStringList, atStart);
+    QFETCH(QStringList, stored);
+    QFETCH(int, lines);
+    QStringList settings;
+    if (!atStart.isEmpty())
+        settings = {u"a8matimage | "_s + atStart[0], u"a8mattext | "_s + atStart[1],
+                    u"a8matmail | "_s + atStart[2]};
+    Started s(settings);
+    QVERIFY(s.started && s.exposed);
+    const QStringList codes = stored.isEmpty() ? atStart : stored;
+    if (!stored.isEmpty()) {
+        s.setCodes(stored[0], stored[1], stored[2]);
+        ModalScript script;
+        script.dialog(u"GetA8mat"_s,
+                      [](QDialog *dialog) { dialog->findChild<QPushButton *>(u"Command3"_s)->click(); });
+        s.click(u"Command4"_s);
+        QVERIFY2(script.failures().isEmpty(), qPrintable(script.failures()));
+    }
+
+    const auto shown = [](const QString &code) {
+        return code.isEmpty() ? u"[Nothing]"_s : u'[' + code + u']';
+    };
+    const QString status = codeStatusText(shown(codes[0]), shown(codes[1]), shown(codes[2]));
+    auto *panel = s.child<FittingLabel>(u"STB1_panel1"_s);
+    QCOMPARE(panel->text(), status);
+    QCOMPARE(panel->toolTip(), status);
+    QVERIFY(panel->font().pointSizeF() >= FittingLabel::SmallestOneLine);
+    const QStringList drawn = panel->drawnLines();
+    QCOMPARE(drawn.size(), lines);
+    QCOMPARE(drawn.join(u' '), status);
+    const QFontMetricsF metrics(panel->font());
+    const qreal room = panel->contentsRect().width() - metrics.horizontalAdvance(u'x') / 2;
+    for (const QString &line : drawn)
+        QVERIFY2(metrics.horizontalAdvance(line) <= room,
+                 qPrintable(u"%1 px of text in %2 px"_s.arg(metrics.horizontalAdvance(line)).arg(room)));
+    QVERIFY(panel->neededHeight() <= panel->height());
+
+    const QRect bar = s.child<QWidget>(u"STB1"_s)->geometry();
+    QCOMPARE(bar.bottom(), s.window->height() - 1);
+    QCOMPARE(bar.height() > 25, lines > 1);
+    for (const char *above : {"txtA8MailLink", "Command6_3", "chkBr", "Command3"})
+        QVERIFY2(s.child<QWidget>(QString::fromLatin1(above))->geometry().bottom() < bar.top(), above);
 }
 
 void TestLayout::codeSettingsDialog()

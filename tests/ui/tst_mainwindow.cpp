@@ -26,23 +26,11 @@ using namespace uitest;
 
 namespace {
 
-QString logOf(const Started &s)
-{
-    return readFile(s.dir.filePath(u"log/log20240506.txt"_s));
-}
-
 bool allSelected(const QPlainTextEdit *box)
 {
     const QTextCursor cursor = box->textCursor();
     return cursor.selectionStart() == 0 && cursor.selectionEnd() == box->document()->characterCount() - 1 &&
            cursor.hasSelection();
-}
-
-QString record(const QString &image, const QString &text, const QString &mail)
-{
-    return u"<!-- 2024/05/06 07:08:09 -->\r\n<!-- [画像リンク] -->\r\n\r\n"_s + image +
-           u"\r\n\r\n<!-- [テキストリンク] -->\r\n\r\n"_s + text +
-           u"\r\n\r\n<!-- [メールリンク] -->\r\n\r\n"_s + mail + u"\r\n\r\n<!-- -->\r\n\r\n\r\n\r\n"_s;
 }
 
 } // namespace
@@ -138,7 +126,7 @@ void TestMainWindow::create()
     s.fillBoxes(u"old image"_s, u"old\r\ntext"_s, u"old-mail"_s);
     const QString url = u"https://item.rakuten.co.jp/shop/item-1/?q=a&b=%20#x"_s;
     s.child<QLineEdit>(u"txtUrl"_s)->setText(url);
-    s.child<QLineEdit>(u"txtTitle"_s)->setText(u"商品 <b>\"名\"</b>"_s);
+    s.title()->setText(u"商品 <b>\"名\"</b>"_s);
     s.choosePicture({u"http://img.example/a.jpg"_s}, 0);
     const QString image =
         rewritten[0] ? MakeImageLink(codes[0], url, s.window->MakeImageTag()) : u"old image"_s;
@@ -151,7 +139,7 @@ void TestMainWindow::create()
         QCOMPARE(boxText(s.box(u"txtA8ImageLink"_s)), image);
         QCOMPARE(boxText(s.box(u"txtA8TextLink"_s)), text);
         QCOMPARE(boxText(s.box(u"txtA8MailLink"_s)), mail);
-        QCOMPARE(logOf(s), record(image, text, mail).repeated(run));
+        QCOMPARE(s.log(), logRecord(image, text, mail).repeated(run));
     }
     if (rewritten[2])
         QVERIFY(allSelected(s.box(u"txtA8MailLink"_s)));
@@ -165,7 +153,7 @@ void TestMainWindow::createBuildsTheLinksExactly()
     QVERIFY(s.started);
     s.setCodes(u"CODE1"_s, u"CODE2"_s, u"CODE3"_s);
     s.child<QLineEdit>(u"txtUrl"_s)->setText(u"http://shop.example/a b "_s);
-    s.child<QLineEdit>(u"txtTitle"_s)->setText(u"T"_s);
+    s.title()->setText(u"T"_s);
     s.child<QRadioButton>(u"optDivSize_6"_s)->setChecked(true);
     s.choosePicture({u"http://img.example/p.png"_s}, 0);
     s.click(u"Command5"_s);

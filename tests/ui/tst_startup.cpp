@@ -47,12 +47,6 @@ QString statusText(const MainWindow &window)
     return panel ? panel->text() : u"(no status panel)"_s;
 }
 
-QString statusFor(const QString &image, const QString &text, const QString &mail)
-{
-    return u"A8mat 画像リンク用 = "_s + image + u" ／ テキストリンク用 = "_s + text +
-           u" ／ メールリンク用 = "_s + mail;
-}
-
 bool warningShown(const MainWindow &window, int index)
 {
     auto *label = window.findChild<QLabel *>(u"lblEx_"_s + QString::number(index));
@@ -122,7 +116,7 @@ void TestStartup::firstStartShowsEachDialogAlone()
     QVERIFY(previewDuringDisclaimer.isEmpty());
     QCOMPARE(preview->url(), QUrl(u"about:blank"_s));
     QCOMPARE(window.findChild<QWebEngineView *>(u"WebBrowser3"_s)->url(), QUrl(u"about:blank"_s));
-    QCOMPARE(statusText(window), statusFor(u"[IMG1]"_s, u"[Nothing]"_s, u"[MAIL3]"_s));
+    QCOMPARE(statusText(window), codeStatusText(u"[IMG1]"_s, u"[Nothing]"_s, u"[MAIL3]"_s));
     QVERIFY(!warningShown(window, 0));
     QVERIFY(warningShown(window, 1));
     QVERIFY(!warningShown(window, 2));
@@ -246,19 +240,20 @@ void TestStartup::codeStatus_data()
     QTest::addColumn<QString>("status");
     QTest::addColumn<QList<bool>>("warnings");
 
-    QTest::newRow("all set") << u"i1"_s << u"t2"_s << u"m3"_s << statusFor(u"[i1]"_s, u"[t2]"_s, u"[m3]"_s)
+    QTest::newRow("all set") << u"i1"_s << u"t2"_s << u"m3"_s
+                             << codeStatusText(u"[i1]"_s, u"[t2]"_s, u"[m3]"_s)
                              << QList<bool>{false, false, false};
     QTest::newRow("only the image code")
-        << u"3ABC+DEF"_s << u""_s << u""_s << statusFor(u"[3ABC+DEF]"_s, u"[Nothing]"_s, u"[Nothing]"_s)
+        << u"3ABC+DEF"_s << u""_s << u""_s << codeStatusText(u"[3ABC+DEF]"_s, u"[Nothing]"_s, u"[Nothing]"_s)
         << QList<bool>{false, true, true};
     QTest::newRow("blanks only count as nothing")
-        << u" \t "_s << u"t"_s << u"\t"_s << statusFor(u"[Nothing]"_s, u"[t]"_s, u"[Nothing]"_s)
+        << u" \t "_s << u"t"_s << u"\t"_s << codeStatusText(u"[Nothing]"_s, u"[t]"_s, u"[Nothing]"_s)
         << QList<bool>{true, false, true};
     QTest::newRow("blanks around a code stay inside the brackets")
-        << u" i "_s << u"\tt"_s << u"m "_s << statusFor(u"[ i ]"_s, u"[\tt]"_s, u"[m ]"_s)
+        << u" i "_s << u"\tt"_s << u"m "_s << codeStatusText(u"[ i ]"_s, u"[\tt]"_s, u"[m ]"_s)
         << QList<bool>{false, false, false};
     QTest::newRow("markup is shown as text")
-        << u"<b>x</b>"_s << u""_s << u""_s << statusFor(u"[<b>x</b>]"_s, u"[Nothing]"_s, u"[Nothing]"_s)
+        << u"<b>x</b>"_s << u""_s << u""_s << codeStatusText(u"[<b>x</b>]"_s, u"[Nothing]"_s, u"[Nothing]"_s)
         << QList<bool>{false, true, true};
 }
 
@@ -274,7 +269,7 @@ void TestStartup::codeStatus()
     ProgramState state;
     MainWindow window(state, dir.path(), fixedClock());
     QVERIFY(window.runLoadStep());
-    QCOMPARE(statusText(window), statusFor(u"[quiet]"_s, u"[Nothing]"_s, u"[Nothing]"_s));
+    QCOMPARE(statusText(window), codeStatusText(u"[quiet]"_s, u"[Nothing]"_s, u"[Nothing]"_s));
 
     // Codes with blanks around them come only from the code settings dialog; cancelling it still
     // refreshes the status.

@@ -111,7 +111,7 @@ void TestWindowLoad::loadFillsTitleAndList()
     load(url(u"/product_eucjp.html"_s));
 
     QCOMPARE(status(), u"OK"_s);
-    QCOMPARE(line(u"txtTitle"_s)->text(), EucJpTitle);
+    QCOMPARE(m_run->title()->text(), EucJpTitle);
     const QStringList pictures = listTexts(list());
     QCOMPARE(pictures.size(), 7);
     QCOMPARE(pictures.first(), u"http://127.0.0.1:1/cabinet/ld.jpg"_s);
@@ -136,12 +136,12 @@ void TestWindowLoad::failedLoadKeepsTitle()
     QFETCH(QString, expectedStatus);
     m_run->window->findChild<PageLoader *>()->setTimeoutMs(800);
     m_run->choosePicture({u"http://a/1.jpg"_s}, -1);
-    line(u"txtTitle"_s)->setText(u"ユーザーの題"_s);
+    m_run->title()->setText(u"ユーザーの題"_s);
 
     load(urlText.startsWith(u'/') ? url(urlText) : urlText);
 
     QCOMPARE(status(), expectedStatus);
-    QCOMPARE(line(u"txtTitle"_s)->text(), u"ユーザーの題"_s);
+    QCOMPARE(m_run->title()->text(), u"ユーザーの題"_s);
     QCOMPARE(list()->count(), 0);
 }
 
@@ -156,7 +156,7 @@ void TestWindowLoad::secondLoadDuringWait()
     load(url(u"/slow.html"_s));
 
     QCOMPARE(status(), u"OK"_s);
-    QCOMPARE(line(u"txtTitle"_s)->text(), SjisTitle);
+    QCOMPARE(m_run->title()->text(), SjisTitle);
     QCOMPARE(listTexts(list()), QStringList{u"http://127.0.0.1:1/表示/ソ.jpg"_s});
     QCOMPARE(duringWait, Qt::WaitCursor);
     QCOMPARE(QGuiApplication::overrideCursor(), nullptr); // both loads gave the pointer back
@@ -203,7 +203,7 @@ void TestWindowLoad::drop()
     if (loads) {
         QCOMPARE(line(u"txtUrl"_s)->text(), text);
         QCOMPARE(status(), u"OK"_s);
-        QCOMPARE(line(u"txtTitle"_s)->text(), SjisTitle);
+        QCOMPARE(m_run->title()->text(), SjisTitle);
     } else {
         QCOMPARE(line(u"txtUrl"_s)->text(), u"before"_s);
         QCOMPARE(status(), QString());

@@ -7,6 +7,7 @@
 #include "core/kakuninstamp.h"
 #include "storage/cp932.h"
 #include "storage/settingsfile.h"
+#include "ui/linebox.h"
 #include "ui/mainwindow.h"
 #include "ui/widgettext.h"
 
@@ -96,6 +97,21 @@ inline QString officialMailLink(const QString &code)
            u"&a8ejpredirect=https%3A%2F%2Fitem.rakuten.co.jp%2Fshop%2Fitem%2F"_s;
 }
 
+// The text of the status bar's code panel for the three shown texts.
+inline QString codeStatusText(const QString &image, const QString &text, const QString &mail)
+{
+    return u"A8mat 画像リンク用 = "_s + image + u" ／ テキストリンク用 = "_s + text +
+           u" ／ メールリンク用 = "_s + mail;
+}
+
+// The record of one creation in the day's log, as the fixed clock dates it.
+inline QString logRecord(const QString &image, const QString &text, const QString &mail)
+{
+    return u"<!-- 2024/05/06 07:08:09 -->\r\n<!-- [画像リンク] -->\r\n\r\n"_s + image +
+           u"\r\n\r\n<!-- [テキストリンク] -->\r\n\r\n"_s + text +
+           u"\r\n\r\n<!-- [メールリンク] -->\r\n\r\n"_s + mail + u"\r\n\r\n<!-- -->\r\n\r\n\r\n\r\n"_s;
+}
+
 // A started, shown main window in its own working folder.
 class Started
 {
@@ -110,7 +126,10 @@ public:
     }
 
     template <class T> T *child(const QString &name) const { return window->findChild<T *>(name); }
+    // The day's log, as the fixed clock names it.
+    QString log() const { return readFile(dir.filePath(u"log/log20240506.txt"_s)); }
     QPlainTextEdit *box(const QString &name) const { return child<QPlainTextEdit>(name); }
+    LineBox *title() const { return child<LineBox>(u"txtTitle"_s); }
     void click(const QString &buttonName) const { child<QPushButton>(buttonName)->click(); }
     void setCodes(const QString &image, const QString &text, const QString &mail)
     {
