@@ -1,30 +1,43 @@
-// The load command against a loopback server, with the real browser:
-//  - CompletionToList: from the browser's document-complete of a generated 1 MB shop page to the
-//    picture list filled (outerHTML read back, title, harvest, QListWidget). Time is per load.
+// The load command against a loopback server, with the real browser. Run it on the offscreen
+// platform and on X11 (xvfb-run); the X11 platform lays out and draws as a user's desktop does.
+//  - ClickToList/<MB>: a generated Japanese shop page of 1 or 16 MB, from load() (the click on
+//    読み込み) to the picture list filled, and its phases.
+//  - LoadMemory/<MB>: the memory (PSS) of the process tree before, at its peak during and after
+//    the load of the same page.
+//  - CompletionToList: from the browser's document-complete of the 1 MB page to the list filled.
 //  - WaitCpu: the CPU the program spends while the server holds its answer back, as a share of one
 //    core; the browser's helper processes (renderer, zygote) are counted apart.
+//  - IdleAfterBusyTimer: the CPU of the process tree 30 s after a page whose timer keeps a core busy.
+//  - AfterRunawayScript: a page whose script never yields times out; how long its renderer lives on
+//    and burns CPU after the time-out, and how long the next page of the same host takes.
 
 #include "tests/ui/fixtureserver.h"
 #include "ui/pageloader.h"
 
+#include <algorithm>
 #include <benchmark/benchmark.h>
 #include <map>
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPointer>
 #include <QTimer>
+#include <QWebEnginePage>
 #include <random>
 #include <sys/resource.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
-constexpr qsizetype PageBytes = qsizetype(1) << 20;
+constexpr qsizetype MiB = qsizetype(1) << 20;
 constexpr int HoldMs = 2000;
+constexpr int LoadTimeoutMs = 30000; // the program's
 
 // One item block of a shop page: description, two accepted pictures, one https picture, the
 // block's JSON for the page's scripts and a script that reads it. Pictures point at a port the
@@ -53,36 +66,33 @@ QString productBlock(int n, std::mt19937 &random)
     return block;
 }
 
-QByteArray productPage(int *pictures)
+QByteArray productPage(qsizetype bytes, int *pictures)
 {
     std::mt19937 random(20240601);
     QString page = u"<!DOCTYPE html><html lang=\"ja\"><head><meta charset=\"utf-8\">"_qs
                    u"<title>【楽天市場】国産ひのき まな板 30cm 日本製：木工房たなか</title>"_qs
                    u"<style>.item-block{margin:4px}.desc{color:#333}</style></head><body>\n"_qs;
+    QByteArray utf8;
     int n = 0;
-    while (page.toUtf8().size() < PageBytes - 8192) {
+    while (utf8.size() < bytes - 8192) {
+        QString blocks;
         for (int i = 0; i < 16; ++i)
-            page += productBlock(n++, random);
+            blocks += productBlock(n++, random);
+        utf8 += blocks.toUtf8();
     }
-    page += u"</body></html>\n"_qs;
     *pictures = 2 * n;
-    return page.toUtf8();
+    return page.toUtf8() + utf8 + "</body></html>\n";
 }
 
-// CPU seconds of this process (its browser threads included).
-double selfCpuSeconds()
+struct Stat
 {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
-           double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-}
+    qint64 ppid = 0;
+    double cpuSeconds = 0;
+};
 
-// CPU seconds of all processes descended from this one (the browser's helpers), from /proc.
-double helperCpuSeconds()
+std::map<qint64, Stat> allProcesses()
 {
-    std::multimap<qint64, qint64> children;
-    std::map<qint64, double> cpu;
+    std::map<qint64, Stat> processes;
     const double ticks = double(sysconf(_SC_CLK_TCK));
     for (const QString &entry : QDir(u"/proc"_qs).entryList(QDir::Dirs)) {
         bool numeric = false;
@@ -97,45 +107,139 @@ double helperCpuSeconds()
         const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
         if (fields.size() < 13)
             continue;
-        children.emplace(fields[1].toLongLong(), pid);
-        cpu[pid] = (fields[11].toDouble() + fields[12].toDouble()) / ticks;
+        processes[pid] = {fields[1].toLongLong(), (fields[11].toDouble() + fields[12].toDouble()) / ticks};
     }
-    double total = 0;
-    QList<qint64> pending{qint64(getpid())};
-    while (!pending.isEmpty()) {
-        const auto [first, last] = children.equal_range(pending.takeLast());
-        for (auto it = first; it != last; ++it) {
-            total += cpu[it->second];
-            pending.append(it->second);
+    return processes;
+}
+
+// This process and all processes descended from it (the browser's helpers).
+std::vector<qint64> processTree(const std::map<qint64, Stat> &processes)
+{
+    std::vector<qint64> tree{qint64(getpid())};
+    for (size_t i = 0; i < tree.size(); ++i) {
+        for (const auto &[pid, stat] : processes) {
+            if (stat.ppid == tree[i])
+                tree.push_back(pid);
         }
     }
+    return tree;
+}
+
+double treeCpuSeconds(bool helpersOnly = false)
+{
+    const std::map<qint64, Stat> processes = allProcesses();
+    double total = 0;
+    for (const qint64 pid : processTree(processes)) {
+        if (!helpersOnly || pid != getpid())
+            total += processes.at(pid).cpuSeconds;
+    }
     return total;
+}
+
+double processCpuSeconds(qint64 pid)
+{
+    const std::map<qint64, Stat> processes = allProcesses();
+    const auto found = processes.find(pid);
+    return found == processes.end() ? 0 : found->second.cpuSeconds;
+}
+
+bool processRuns(qint64 pid)
+{
+    QFile stat(u"/proc/"_qs + QString::number(pid) + u"/stat"_qs);
+    if (!stat.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray line = stat.readAll();
+    return line.mid(line.lastIndexOf(')') + 2, 1) != "Z";
+}
+
+// Proportional set size of the process tree, in MB.
+double treePssMb()
+{
+    double kb = 0;
+    for (const qint64 pid : processTree(allProcesses())) {
+        QFile rollup(u"/proc/"_qs + QString::number(pid) + u"/smaps_rollup"_qs);
+        if (!rollup.open(QIODevice::ReadOnly))
+            continue;
+        for (const QByteArray &line : rollup.readAll().split('\n')) {
+            if (line.startsWith("Pss:"))
+                kb += line.mid(4).trimmed().split(' ').first().toDouble();
+        }
+    }
+    return kb / 1024;
+}
+
+double selfCpuSeconds()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+           double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+void pumpFor(int ms)
+{
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+double median(std::vector<double> values)
+{
+    if (values.empty())
+        return 0;
+    std::sort(values.begin(), values.end());
+    const size_t middle = values.size() / 2;
+    return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
+}
+
+const char *resultName(PageLoad result)
+{
+    switch (result) {
+    case PageLoad::Completed:
+        return "completed";
+    case PageLoad::TimedOut:
+        return "timed out";
+    case PageLoad::Failed:
+        return "failed";
+    case PageLoad::Cancelled:
+        break;
+    }
+    return "cancelled";
 }
 
 struct Bench
 {
     FixtureServer server;
-    int pictures = 0;
+    std::map<int, int> pictures; // of the shop page of so many MB
 
     Bench()
     {
         if (!server.listen())
             qFatal("no loopback port");
-        FixtureServer::Route page;
-        page.body = productPage(&pictures);
-        server.setRoute(u"/item.html"_qs, page);
+        for (const int mb : {1, 16}) {
+            FixtureServer::Route page;
+            page.body = productPage(mb * MiB, &pictures[mb]);
+            server.setRoute(u"/item"_qs + QString::number(mb) + u".html"_qs, page);
+        }
         FixtureServer::Route held;
         held.body = "<html><head><title>held</title></head><body></body></html>";
         held.delayMs = HoldMs;
         server.setRoute(u"/held.html"_qs, held);
+        server.serveFixture(u"/busy.html"_qs, u"busy.html"_qs, "text/html");
+        server.serveFixture(u"/busy_timer.html"_qs, u"busy_timer.html"_qs, "text/html");
+        server.serveFixture(u"/bare.html"_qs, u"bare.html"_qs, "text/html");
     }
+
+    QString url(const QString &path) const { return server.url(path).toString(); }
 };
 
 Bench *bench = nullptr;
 
-void CompletionToList(benchmark::State &state)
+// Reading the memory of the tree takes the time of a core: it is measured in LoadMemory, apart.
+void ClickToList(benchmark::State &state)
 {
-    PageLoader loader(30000);
+    const int mb = int(state.range(0));
+    PageLoader loader(LoadTimeoutMs);
     QLabel status;
     QLineEdit title;
     QListWidget list;
@@ -143,41 +247,109 @@ void CompletionToList(benchmark::State &state)
     clock.start();
     qint64 completedAt = 0;
     QObject::connect(&loader, &PageLoader::documentComplete, [&] { completedAt = clock.nsecsElapsed(); });
-    const QString url = bench->server.url(u"/item.html"_qs).toString();
-    double readSeconds = 0;
-    double navigationSeconds = 0;
-    qsizetype htmlChars = 0;
+    const QString url = bench->url(u"/item"_qs + QString::number(mb) + u".html"_qs);
+    std::vector<double> total, navigation, read, fill;
+    PageLoad result = PageLoad::Completed;
     for (auto _ : state) {
+        completedAt = 0;
         const qint64 startedAt = clock.nsecsElapsed();
         const LoadOutcome outcome = loader.load(url);
         const qint64 readAt = clock.nsecsElapsed();
         showLoadDisplay(loadDisplay(outcome), &status, &title, &list);
         const qint64 filledAt = clock.nsecsElapsed();
-        if (outcome.result != PageLoad::Completed || list.count() != bench->pictures) {
+        result = outcome.result;
+        state.SetIterationTime(double(filledAt - startedAt) / 1e9);
+        total.push_back(double(filledAt - startedAt) / 1e6);
+        if (completedAt > 0) {
+            navigation.push_back(double(completedAt - startedAt) / 1e6);
+            read.push_back(double(readAt - completedAt) / 1e6);
+        }
+        fill.push_back(double(filledAt - readAt) / 1e6);
+        pumpFor(500); // the page's teardown, out of the next load's time
+    }
+    if (result != PageLoad::Completed || list.count() != bench->pictures[mb])
+        state.SetLabel(std::string("WRONG: ") + resultName(result) + ", " + std::to_string(list.count()) +
+                       " pictures");
+    state.counters["pictures"] = double(list.count());
+    // median_ms: load() called to the list filled; navigation_ms: to the document-complete;
+    // read_ms: from there to the HTML in hand; fill_ms: title and list.
+    state.counters["median_ms"] = median(total);
+    state.counters["navigation_ms"] = median(navigation);
+    state.counters["read_ms"] = median(read);
+    state.counters["fill_ms"] = median(fill);
+}
+BENCHMARK(ClickToList)->Arg(1)->Iterations(7)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(ClickToList)->Arg(16)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// PSS of the process tree before a load, at its peak while the page loads (sampled every 250 ms),
+// and 1 s after the list is filled.
+void LoadMemory(benchmark::State &state)
+{
+    const int mb = int(state.range(0));
+    PageLoader loader(LoadTimeoutMs);
+    QLabel status;
+    QLineEdit title;
+    QListWidget list;
+    const QString url = bench->url(u"/item"_qs + QString::number(mb) + u".html"_qs);
+    std::vector<double> peak, before, after;
+    PageLoad result = PageLoad::Completed;
+    for (auto _ : state) {
+        before.push_back(treePssMb());
+        double peakMb = before.back();
+        QTimer sampler;
+        QObject::connect(&sampler, &QTimer::timeout, [&] { peakMb = std::max(peakMb, treePssMb()); });
+        sampler.start(250);
+        const LoadOutcome outcome = loader.load(url);
+        showLoadDisplay(loadDisplay(outcome), &status, &title, &list);
+        sampler.stop();
+        result = outcome.result;
+        peak.push_back(std::max(peakMb, treePssMb()));
+        pumpFor(1000);
+        after.push_back(treePssMb());
+        state.SetIterationTime(1);
+    }
+    state.SetLabel(resultName(result));
+    state.counters["pss_before_MB"] = median(before);
+    state.counters["pss_peak_MB"] = median(peak);
+    state.counters["pss_after_MB"] = median(after);
+}
+BENCHMARK(LoadMemory)->Arg(1)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(LoadMemory)->Arg(16)->Iterations(2)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+void CompletionToList(benchmark::State &state)
+{
+    PageLoader loader(LoadTimeoutMs);
+    QLabel status;
+    QLineEdit title;
+    QListWidget list;
+    QElapsedTimer clock;
+    clock.start();
+    qint64 completedAt = 0;
+    QObject::connect(&loader, &PageLoader::documentComplete, [&] { completedAt = clock.nsecsElapsed(); });
+    const QString url = bench->url(u"/item1.html"_qs);
+    qsizetype htmlChars = 0;
+    for (auto _ : state) {
+        const LoadOutcome outcome = loader.load(url);
+        showLoadDisplay(loadDisplay(outcome), &status, &title, &list);
+        const qint64 filledAt = clock.nsecsElapsed();
+        if (outcome.result != PageLoad::Completed || list.count() != bench->pictures[1]) {
             state.SkipWithError("the page did not load whole");
             break;
         }
         state.SetIterationTime(double(filledAt - completedAt) / 1e9);
-        readSeconds += double(readAt - completedAt) / 1e9;
-        navigationSeconds += double(completedAt - startedAt) / 1e9;
         htmlChars = outcome.html.size();
     }
     state.counters["pictures"] = double(list.count());
     state.counters["html_chars"] = double(htmlChars);
-    // read_ms: completion to the HTML in hand; navigation_ms: load() called to completion (for scale).
-    state.counters["read_ms"] = benchmark::Counter(readSeconds * 1e3, benchmark::Counter::kAvgIterations);
-    state.counters["navigation_ms"] =
-        benchmark::Counter(navigationSeconds * 1e3, benchmark::Counter::kAvgIterations);
 }
-BENCHMARK(CompletionToList)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(CompletionToList)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 
-// Arg 0: the wait follows a small page; Arg 1: it follows the 1 MB shop page, whose renderer is still
-// settling while the next answer is held back.
+// Arg 0: the wait follows a small page; Arg 1: it follows the 1 MB shop page.
 void WaitCpu(benchmark::State &state)
 {
-    PageLoader loader(30000);
-    const QString held = bench->server.url(u"/held.html"_qs).toString();
-    const QString before = state.range(0) == 0 ? held : bench->server.url(u"/item.html"_qs).toString();
+    PageLoader loader(LoadTimeoutMs);
+    const QString held = bench->url(u"/held.html"_qs);
+    const QString before = state.range(0) == 0 ? held : bench->url(u"/item1.html"_qs);
     double selfShare = 0;
     double helperShare = 0;
     for (auto _ : state) {
@@ -192,12 +364,12 @@ void WaitCpu(benchmark::State &state)
         QTimer::singleShot(200, [&] {
             clock.start();
             self0 = selfCpuSeconds();
-            helpers0 = helperCpuSeconds();
+            helpers0 = treeCpuSeconds(true);
         });
         QTimer::singleShot(HoldMs - 100, [&] {
             const double wall = double(clock.nsecsElapsed()) / 1e9;
             selfShare += (selfCpuSeconds() - self0) / wall;
-            helperShare += (helperCpuSeconds() - helpers0) / wall;
+            helperShare += (treeCpuSeconds(true) - helpers0) / wall;
             window = clock.nsecsElapsed();
         });
         if (loader.load(held).result != PageLoad::Completed) {
@@ -211,6 +383,79 @@ void WaitCpu(benchmark::State &state)
     state.counters["helpers_cpu_%"] = 100 * helperShare / iterations;
 }
 BENCHMARK(WaitCpu)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void IdleAfterBusyTimer(benchmark::State &state)
+{
+    constexpr int SettleMs = 30000;
+    constexpr int WindowMs = 5000;
+    PageLoader loader(LoadTimeoutMs);
+    PageLoad result = PageLoad::Completed;
+    double share = 0;
+    for (auto _ : state) {
+        result = loader.load(bench->url(u"/busy_timer.html"_qs)).result;
+        pumpFor(SettleMs);
+        const double cpu0 = treeCpuSeconds();
+        pumpFor(WindowMs);
+        share = (treeCpuSeconds() - cpu0) / (WindowMs / 1000.0);
+        state.SetIterationTime(WindowMs / 1000.0);
+    }
+    state.SetLabel(resultName(result));
+    state.counters["tree_cpu_%"] = 100 * share;
+}
+BENCHMARK(IdleAfterBusyTimer)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+void AfterRunawayScript(benchmark::State &state)
+{
+    constexpr int TimeoutMs = 1000;
+    constexpr int WatchMs = 3000;
+    PageLoader loader(TimeoutMs);
+    std::vector<double> gone, firstSecond, nextLoad;
+    PageLoad result = PageLoad::TimedOut;
+    PageLoad nextResult = PageLoad::Completed;
+    for (auto _ : state) {
+        qint64 renderer = 0;
+        const QPointer<QWebEnginePage> page = loader.page();
+        QTimer lookUp;
+        QObject::connect(&lookUp, &QTimer::timeout, [&] {
+            if (page && page->renderProcessPid() > 0)
+                renderer = page->renderProcessPid();
+        });
+        lookUp.start(20);
+        loader.setTimeoutMs(TimeoutMs);
+        result = loader.load(bench->url(u"/busy.html"_qs)).result;
+        lookUp.stop();
+
+        // Watch the renderer: when it ends, and the CPU it burns in the first second.
+        QElapsedTimer clock;
+        clock.start();
+        const double cpu0 = processCpuSeconds(renderer);
+        double cpuAtOneSecond = -1;
+        qint64 goneAt = -1;
+        while (clock.elapsed() < WatchMs && goneAt < 0) {
+            pumpFor(10);
+            if (!processRuns(renderer))
+                goneAt = clock.elapsed();
+            if (cpuAtOneSecond < 0 && clock.elapsed() >= 1000)
+                cpuAtOneSecond = processCpuSeconds(renderer);
+        }
+        if (cpuAtOneSecond < 0) // gone within the second: what it had used by then
+            cpuAtOneSecond = goneAt >= 0 ? cpu0 : processCpuSeconds(renderer);
+        gone.push_back(goneAt >= 0 ? double(goneAt) : double(WatchMs));
+        firstSecond.push_back(100 * std::max(0.0, cpuAtOneSecond - cpu0));
+
+        loader.setTimeoutMs(LoadTimeoutMs);
+        clock.restart();
+        nextResult = loader.load(bench->url(u"/bare.html"_qs)).result;
+        nextLoad.push_back(double(clock.elapsed()));
+        state.SetIterationTime(double(gone.back()) / 1000.0);
+    }
+    state.SetLabel(std::string(resultName(result)) + ", next load " + resultName(nextResult));
+    // renderer_gone_ms: WatchMs when it still ran at the end of the watch.
+    state.counters["renderer_gone_ms"] = median(gone);
+    state.counters["renderer_cpu_%_1st_s"] = median(firstSecond);
+    state.counters["next_load_ms"] = median(nextLoad);
+}
+BENCHMARK(AfterRunawayScript)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -26,6 +26,10 @@
 #include <QWebEngineView>
 #include <utility>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 namespace {
 
 // The page is laid out for a desktop browser window of this size: scripts that measure the page,
@@ -213,10 +217,17 @@ void PageLoader::retirePage()
 
 void PageLoader::deleteRetiredPages()
 {
+    if (m_retired.isEmpty())
+        return;
     for (const auto &[view, page] : std::exchange(m_retired, {})) {
         delete view;
         delete page;
     }
+#ifdef __GLIBC__
+    // Reading a large page passes its HTML through several copies; give the memory they left free
+    // back to the system, so that the program between loads is as small as before them.
+    malloc_trim(0);
+#endif
 }
 
 void PageLoader::setTimeoutMs(int timeoutMs)
@@ -252,9 +263,8 @@ LoadOutcome PageLoader::load(const QString &urlText)
         return m_lastOutcome;
     }
     m_deciding = true;
-    // Started from idle, the browser reports the start of this navigation first. A load that
-    // replaces a running one continues that load's reports, and the replaced navigation reports
-    // nothing.
+    // A fresh page reports the start of this navigation first. A load that replaces a running one
+    // continues that load's reports, and the replaced navigation reports nothing.
     m_awaitingStart = !m_page->isLoading();
     m_timer.start(m_timeoutMs);
     m_pageUsed = true;
@@ -292,7 +302,7 @@ void PageLoader::cancelAll()
 void PageLoader::onLoadingChanged(const QWebEngineLoadingInfo &info)
 {
     if (m_awaitingStart) {
-        // Until the browser starts our navigation, what ends is a navigation stopped before it.
+        // Until the browser starts our navigation, nothing it reports is about our document.
         m_awaitingStart = info.status() != QWebEngineLoadingInfo::LoadStartedStatus;
         return;
     }
@@ -312,8 +322,8 @@ void PageLoader::onLoadingChanged(const QWebEngineLoadingInfo &info)
         m_pageLoaded = true;
         break;
     case QWebEngineLoadingInfo::LoadStoppedStatus:
-        // Our own stops are reported after their decision or just before the next start (see
-        // load()); any other (an answer that became a download, window.stop()) leaves no document.
+        // An answer that became a download, or window.stop(): no document. (A page that is done
+        // with reports nothing more: it is retired with its decision.)
         break;
     }
     if (m_deciding)
