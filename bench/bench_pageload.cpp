@@ -12,26 +12,25 @@
 //    and burns CPU after the time-out, and how long the next page of the same host takes.
 
 #include "tests/ui/fixtureserver.h"
+#include "tests/ui/processtree.h"
 #include "ui/pageloader.h"
 
 #include <algorithm>
 #include <benchmark/benchmark.h>
 #include <map>
 #include <QApplication>
-#include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
-#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QPointer>
 #include <QTimer>
-#include <QWebEnginePage>
 #include <random>
 #include <sys/resource.h>
 #include <unistd.h>
 #include <vector>
+
+using namespace proctree;
 
 namespace {
 
@@ -82,90 +81,6 @@ QByteArray productPage(qsizetype bytes, int *pictures)
     }
     *pictures = 2 * n;
     return page.toUtf8() + utf8 + "</body></html>\n";
-}
-
-struct Stat
-{
-    qint64 ppid = 0;
-    double cpuSeconds = 0;
-};
-
-std::map<qint64, Stat> allProcesses()
-{
-    std::map<qint64, Stat> processes;
-    const double ticks = double(sysconf(_SC_CLK_TCK));
-    for (const QString &entry : QDir(u"/proc"_qs).entryList(QDir::Dirs)) {
-        bool numeric = false;
-        const qint64 pid = entry.toLongLong(&numeric);
-        if (!numeric)
-            continue;
-        QFile stat(u"/proc/"_qs + entry + u"/stat"_qs);
-        if (!stat.open(QIODevice::ReadOnly))
-            continue;
-        const QByteArray line = stat.readAll();
-        // Fields after the parenthesised name: state ppid ... utime(14) stime(15).
-        const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
-        if (fields.size() < 13)
-            continue;
-        processes[pid] = {fields[1].toLongLong(), (fields[11].toDouble() + fields[12].toDouble()) / ticks};
-    }
-    return processes;
-}
-
-// This process and all processes descended from it (the browser's helpers).
-std::vector<qint64> processTree(const std::map<qint64, Stat> &processes)
-{
-    std::vector<qint64> tree{qint64(getpid())};
-    for (size_t i = 0; i < tree.size(); ++i) {
-        for (const auto &[pid, stat] : processes) {
-            if (stat.ppid == tree[i])
-                tree.push_back(pid);
-        }
-    }
-    return tree;
-}
-
-double treeCpuSeconds(bool helpersOnly = false)
-{
-    const std::map<qint64, Stat> processes = allProcesses();
-    double total = 0;
-    for (const qint64 pid : processTree(processes)) {
-        if (!helpersOnly || pid != getpid())
-            total += processes.at(pid).cpuSeconds;
-    }
-    return total;
-}
-
-double processCpuSeconds(qint64 pid)
-{
-    const std::map<qint64, Stat> processes = allProcesses();
-    const auto found = processes.find(pid);
-    return found == processes.end() ? 0 : found->second.cpuSeconds;
-}
-
-bool processRuns(qint64 pid)
-{
-    QFile stat(u"/proc/"_qs + QString::number(pid) + u"/stat"_qs);
-    if (!stat.open(QIODevice::ReadOnly))
-        return false;
-    const QByteArray line = stat.readAll();
-    return line.mid(line.lastIndexOf(')') + 2, 1) != "Z";
-}
-
-// Proportional set size of the process tree, in MB.
-double treePssMb()
-{
-    double kb = 0;
-    for (const qint64 pid : processTree(allProcesses())) {
-        QFile rollup(u"/proc/"_qs + QString::number(pid) + u"/smaps_rollup"_qs);
-        if (!rollup.open(QIODevice::ReadOnly))
-            continue;
-        for (const QByteArray &line : rollup.readAll().split('\n')) {
-            if (line.startsWith("Pss:"))
-                kb += line.mid(4).trimmed().split(' ').first().toDouble();
-        }
-    }
-    return kb / 1024;
 }
 
 double selfCpuSeconds()
@@ -235,42 +150,64 @@ struct Bench
 
 Bench *bench = nullptr;
 
-// Reading the memory of the tree takes the time of a core: it is measured in LoadMemory, apart.
-void ClickToList(benchmark::State &state)
+// The load command on the shop page of so many MB: the loader and the window's three controls.
+struct ShopPageLoad
 {
-    const int mb = int(state.range(0));
-    PageLoader loader(LoadTimeoutMs);
+    explicit ShopPageLoad(int mb) : mb(mb), url(bench->url(u"/item"_qs + QString::number(mb) + u".html"_qs))
+    {}
+
+    PageLoad run()
+    {
+        const LoadOutcome outcome = loader.load(url);
+        readAt = clock.nsecsElapsed();
+        showLoadDisplay(loadDisplay(outcome), &status, &title, &list);
+        return outcome.result;
+    }
+    void label(benchmark::State &state, PageLoad result) const
+    {
+        if (result == PageLoad::Completed && list.count() == bench->pictures.at(mb))
+            state.SetLabel(resultName(result));
+        else
+            state.SetLabel(std::string("WRONG: ") + resultName(result) + ", " + std::to_string(list.count()) +
+                           " pictures");
+    }
+
+    int mb;
+    QString url;
+    PageLoader loader{LoadTimeoutMs};
     QLabel status;
     QLineEdit title;
     QListWidget list;
     QElapsedTimer clock;
-    clock.start();
+    qint64 readAt = 0;
+};
+
+// Reading the memory of the tree takes the time of a core: it is measured in LoadMemory, apart.
+void ClickToList(benchmark::State &state)
+{
+    ShopPageLoad shop(int(state.range(0)));
+    shop.clock.start();
     qint64 completedAt = 0;
-    QObject::connect(&loader, &PageLoader::documentComplete, [&] { completedAt = clock.nsecsElapsed(); });
-    const QString url = bench->url(u"/item"_qs + QString::number(mb) + u".html"_qs);
+    QObject::connect(&shop.loader, &PageLoader::documentComplete,
+                     [&] { completedAt = shop.clock.nsecsElapsed(); });
     std::vector<double> total, navigation, read, fill;
     PageLoad result = PageLoad::Completed;
     for (auto _ : state) {
         completedAt = 0;
-        const qint64 startedAt = clock.nsecsElapsed();
-        const LoadOutcome outcome = loader.load(url);
-        const qint64 readAt = clock.nsecsElapsed();
-        showLoadDisplay(loadDisplay(outcome), &status, &title, &list);
-        const qint64 filledAt = clock.nsecsElapsed();
-        result = outcome.result;
+        const qint64 startedAt = shop.clock.nsecsElapsed();
+        result = shop.run();
+        const qint64 filledAt = shop.clock.nsecsElapsed();
         state.SetIterationTime(double(filledAt - startedAt) / 1e9);
         total.push_back(double(filledAt - startedAt) / 1e6);
         if (completedAt > 0) {
             navigation.push_back(double(completedAt - startedAt) / 1e6);
-            read.push_back(double(readAt - completedAt) / 1e6);
+            read.push_back(double(shop.readAt - completedAt) / 1e6);
         }
-        fill.push_back(double(filledAt - readAt) / 1e6);
+        fill.push_back(double(filledAt - shop.readAt) / 1e6);
         pumpFor(500); // the page's teardown, out of the next load's time
     }
-    if (result != PageLoad::Completed || list.count() != bench->pictures[mb])
-        state.SetLabel(std::string("WRONG: ") + resultName(result) + ", " + std::to_string(list.count()) +
-                       " pictures");
-    state.counters["pictures"] = double(list.count());
+    shop.label(state, result);
+    state.counters["pictures"] = double(shop.list.count());
     // median_ms: load() called to the list filled; navigation_ms: to the document-complete;
     // read_ms: from there to the HTML in hand; fill_ms: title and list.
     state.counters["median_ms"] = median(total);
@@ -285,12 +222,7 @@ BENCHMARK(ClickToList)->Arg(16)->Iterations(3)->UseManualTime()->Unit(benchmark:
 // and 1 s after the list is filled.
 void LoadMemory(benchmark::State &state)
 {
-    const int mb = int(state.range(0));
-    PageLoader loader(LoadTimeoutMs);
-    QLabel status;
-    QLineEdit title;
-    QListWidget list;
-    const QString url = bench->url(u"/item"_qs + QString::number(mb) + u".html"_qs);
+    ShopPageLoad shop(int(state.range(0)));
     std::vector<double> peak, before, after;
     PageLoad result = PageLoad::Completed;
     for (auto _ : state) {
@@ -299,16 +231,14 @@ void LoadMemory(benchmark::State &state)
         QTimer sampler;
         QObject::connect(&sampler, &QTimer::timeout, [&] { peakMb = std::max(peakMb, treePssMb()); });
         sampler.start(250);
-        const LoadOutcome outcome = loader.load(url);
-        showLoadDisplay(loadDisplay(outcome), &status, &title, &list);
+        result = shop.run();
         sampler.stop();
-        result = outcome.result;
         peak.push_back(std::max(peakMb, treePssMb()));
         pumpFor(1000);
         after.push_back(treePssMb());
         state.SetIterationTime(1);
     }
-    state.SetLabel(resultName(result));
+    shop.label(state, result);
     state.counters["pss_before_MB"] = median(before);
     state.counters["pss_peak_MB"] = median(peak);
     state.counters["pss_after_MB"] = median(after);
@@ -414,16 +344,13 @@ void AfterRunawayScript(benchmark::State &state)
     PageLoad nextResult = PageLoad::Completed;
     for (auto _ : state) {
         qint64 renderer = 0;
-        const QPointer<QWebEnginePage> page = loader.page();
-        QTimer lookUp;
-        QObject::connect(&lookUp, &QTimer::timeout, [&] {
-            if (page && page->renderProcessPid() > 0)
-                renderer = page->renderProcessPid();
-        });
-        lookUp.start(20);
-        loader.setTimeoutMs(TimeoutMs);
-        result = loader.load(bench->url(u"/busy.html"_qs)).result;
-        lookUp.stop();
+        {
+            const RendererLookUp lookUp(loader.page());
+            loader.setTimeoutMs(TimeoutMs);
+            result = loader.load(bench->url(u"/busy.html"_qs)).result;
+            if (!lookUp.pids().isEmpty())
+                renderer = lookUp.pids().last();
+        }
 
         // Watch the renderer: when it ends, and the CPU it burns in the first second.
         QElapsedTimer clock;

@@ -79,6 +79,7 @@ public:
 
     // Navigates to the text as a browser's address bar takes it (blanks around it, a missing
     // "http://"), waits for the document and reads its HTML. Only http and https URLs are loaded.
+    // A jump inside the document read last (its URL with a fragment) gives that document again.
     LoadOutcome load(const QString &urlText);
     // Ends every wait at once with Cancelled and stops the page: for a window that closes.
     void cancelAll();

@@ -3,18 +3,17 @@
 #include "core/webstandard.h"
 #include "tests/testenvironment.h"
 #include "tests/ui/fixtureserver.h"
+#include "tests/ui/processtree.h"
 #include "ui/pageloader.h"
 #include "ui/previewwriter.h"
 
 #include <memory>
 #include <QApplication>
 #include <QDir>
-#include <QFile>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QPointer>
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTimer>
@@ -82,16 +81,6 @@ QString shownDocument(const QUrl &url)
     if (!finished.wait(WebWaitMs) || !finished.first().first().toBool())
         return {};
     return runScript(view.page(), u"document.documentElement.outerHTML"_qs);
-}
-
-// Whether the process runs (a zombie that its parent has not yet reaped counts as ended).
-bool processRuns(qint64 pid)
-{
-    QFile stat(u"/proc/"_qs + QString::number(pid) + u"/stat"_qs);
-    if (!stat.open(QIODevice::ReadOnly))
-        return false;
-    const QByteArray line = stat.readAll();
-    return line.mid(line.lastIndexOf(')') + 2, 1) != "Z";
 }
 
 // The size of the box around the strongly red pixels of the view as drawn; empty when there is none.
@@ -170,6 +159,7 @@ void TestPageLoader::initTestCase()
          {u"busy.html"_qs, u"busy_timer.html"_qs, u"gallery_picture.html"_qs, u"gallery_lazy.html"_qs,
           u"gallery_scroll.html"_qs, u"gallery_measure.html"_qs, u"gallery_resize.html"_qs})
         m_server.serveFixture(u"/"_qs + page, page, "text/html; charset=utf-8");
+    m_server.serveFixture(u"/gallery.js"_qs, u"gallery.js"_qs, "text/javascript");
     // Holds a page's completion back long enough for what a browser does on its first frames.
     m_server.serveFixture(u"/hold.gif"_qs, u"dot.gif"_qs, "image/gif").delayMs = 500;
     m_server.serveFixture(u"/slow.html"_qs, u"bare.html"_qs, "text/html; charset=utf-8").delayMs = 3000;
@@ -370,23 +360,16 @@ void TestPageLoader::leavesNothingRunning()
     QFETCH(QString, path);
     QFETCH(int, timeoutMs);
     QFETCH(PageLoad, result);
-    // The renderer that the page runs in, looked up while it loads.
-    QList<qint64> renderers;
-    const QPointer<QWebEnginePage> page = m_loader->page();
-    QTimer lookUp;
-    connect(&lookUp, &QTimer::timeout, this, [&] {
-        if (page && page->renderProcessPid() > 0 && !renderers.contains(page->renderProcessPid()))
-            renderers.append(page->renderProcessPid());
-    });
-    lookUp.start(20);
+    auto lookUp = std::make_unique<proctree::RendererLookUp>(m_loader->page());
     m_loader->setTimeoutMs(timeoutMs);
 
     QCOMPARE(m_loader->load(url(path)).result, result);
 
-    lookUp.stop();
+    const QList<qint64> renderers = lookUp->pids();
+    lookUp.reset();
     QVERIFY(!renderers.isEmpty());
-    for (const qint64 pid : std::as_const(renderers))
-        QTRY_VERIFY_WITH_TIMEOUT(!processRuns(pid), WebWaitMs);
+    for (const qint64 pid : renderers)
+        QTRY_VERIFY_WITH_TIMEOUT(!proctree::processRuns(pid), WebWaitMs);
     // Every product page is on the same host: the next one loads as usual.
     m_loader->setTimeoutMs(WebWaitMs);
     const LoadOutcome next = m_loader->load(url(u"/attributes.html"_qs));
@@ -424,8 +407,8 @@ void TestPageLoader::sameDocumentAsShownPage()
 
     QCOMPARE(outcome.result, PageLoad::Completed);
     QVERIFY2(!shown.isEmpty(), "the shown page did not load");
-    QCOMPARE(HarvestImageUrls(shown), gallery);
-    QCOMPARE(HarvestImageUrls(outcome.html), gallery);
+    QCOMPARE(HarvestImageUrls(shown).join(u" "), gallery.join(u" "));
+    QCOMPARE(HarvestImageUrls(outcome.html).join(u" "), gallery.join(u" "));
     QCOMPARE(GetHtmlTitle(outcome.html), GetHtmlTitle(shown));
     QCOMPARE(outcome.html, shown);
 }
