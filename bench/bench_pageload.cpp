@@ -1,18 +1,26 @@
-// The load command against a loopback server, with the real browser:
-//  - CompletionToList: from the browser's document-complete of a generated 1 MB shop page to the
-//    picture list filled (outerHTML read back, title, harvest, QListWidget). Time is per load.
+// The load command against a loopback server, with the real browser. Run it on the offscreen
+// platform and on X11 (xvfb-run); the X11 platform lays out and draws as a user's desktop does.
+//  - ClickToList/<MB>: a generated Japanese shop page of 1 or 16 MB, from load() (the click on
+//    読み込み) to the picture list filled, and its phases.
+//  - LoadMemory/<MB>: the memory (PSS) of the process tree before, at its peak during and after
+//    the load of the same page.
+//  - CompletionToList: from the browser's document-complete of the 1 MB page to the list filled.
 //  - WaitCpu: the CPU the program spends while the server holds its answer back, as a share of one
 //    core; the browser's helper processes (renderer, zygote) are counted apart.
+//  - IdleAfterBusyTimer: the CPU of the process tree 30 s after a page whose timer keeps a core busy.
+//  - AfterRunawayScript: a page whose script never yields times out; how long its renderer lives on
+//    and burns CPU after the time-out, and how long the next page of the same host takes.
 
 #include "tests/ui/fixtureserver.h"
+#include "tests/ui/processtree.h"
 #include "ui/pageloader.h"
 
+#include <algorithm>
 #include <benchmark/benchmark.h>
 #include <map>
 #include <QApplication>
-#include <QDir>
 #include <QElapsedTimer>
-#include <QFile>
+#include <QEventLoop>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -20,11 +28,15 @@
 #include <random>
 #include <sys/resource.h>
 #include <unistd.h>
+#include <vector>
+
+using namespace proctree;
 
 namespace {
 
-constexpr qsizetype PageBytes = qsizetype(1) << 20;
+constexpr qsizetype MiB = qsizetype(1) << 20;
 constexpr int HoldMs = 2000;
+constexpr int LoadTimeoutMs = 30000; // the program's
 
 // One item block of a shop page: description, two accepted pictures, one https picture, the
 // block's JSON for the page's scripts and a script that reads it. Pictures point at a port the
@@ -53,23 +65,24 @@ QString productBlock(int n, std::mt19937 &random)
     return block;
 }
 
-QByteArray productPage(int *pictures)
+QByteArray productPage(qsizetype bytes, int *pictures)
 {
     std::mt19937 random(20240601);
     QString page = u"<!DOCTYPE html><html lang=\"ja\"><head><meta charset=\"utf-8\">"_qs
                    u"<title>【楽天市場】国産ひのき まな板 30cm 日本製：木工房たなか</title>"_qs
                    u"<style>.item-block{margin:4px}.desc{color:#333}</style></head><body>\n"_qs;
+    QByteArray utf8;
     int n = 0;
-    while (page.toUtf8().size() < PageBytes - 8192) {
+    while (utf8.size() < bytes - 8192) {
+        QString blocks;
         for (int i = 0; i < 16; ++i)
-            page += productBlock(n++, random);
+            blocks += productBlock(n++, random);
+        utf8 += blocks.toUtf8();
     }
-    page += u"</body></html>\n"_qs;
     *pictures = 2 * n;
-    return page.toUtf8();
+    return page.toUtf8() + utf8 + "</body></html>\n";
 }
 
-// CPU seconds of this process (its browser threads included).
 double selfCpuSeconds()
 {
     rusage usage{};
@@ -78,64 +91,164 @@ double selfCpuSeconds()
            double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
 }
 
-// CPU seconds of all processes descended from this one (the browser's helpers), from /proc.
-double helperCpuSeconds()
+void pumpFor(int ms)
 {
-    std::multimap<qint64, qint64> children;
-    std::map<qint64, double> cpu;
-    const double ticks = double(sysconf(_SC_CLK_TCK));
-    for (const QString &entry : QDir(u"/proc"_qs).entryList(QDir::Dirs)) {
-        bool numeric = false;
-        const qint64 pid = entry.toLongLong(&numeric);
-        if (!numeric)
-            continue;
-        QFile stat(u"/proc/"_qs + entry + u"/stat"_qs);
-        if (!stat.open(QIODevice::ReadOnly))
-            continue;
-        const QByteArray line = stat.readAll();
-        // Fields after the parenthesised name: state ppid ... utime(14) stime(15).
-        const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
-        if (fields.size() < 13)
-            continue;
-        children.emplace(fields[1].toLongLong(), pid);
-        cpu[pid] = (fields[11].toDouble() + fields[12].toDouble()) / ticks;
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+double median(std::vector<double> values)
+{
+    if (values.empty())
+        return 0;
+    std::sort(values.begin(), values.end());
+    const size_t middle = values.size() / 2;
+    return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
+}
+
+const char *resultName(PageLoad result)
+{
+    switch (result) {
+    case PageLoad::Completed:
+        return "completed";
+    case PageLoad::TimedOut:
+        return "timed out";
+    case PageLoad::Failed:
+        return "failed";
+    case PageLoad::Cancelled:
+        break;
     }
-    double total = 0;
-    QList<qint64> pending{qint64(getpid())};
-    while (!pending.isEmpty()) {
-        const auto [first, last] = children.equal_range(pending.takeLast());
-        for (auto it = first; it != last; ++it) {
-            total += cpu[it->second];
-            pending.append(it->second);
-        }
-    }
-    return total;
+    return "cancelled";
 }
 
 struct Bench
 {
     FixtureServer server;
-    int pictures = 0;
+    std::map<int, int> pictures; // of the shop page of so many MB
 
     Bench()
     {
         if (!server.listen())
             qFatal("no loopback port");
-        FixtureServer::Route page;
-        page.body = productPage(&pictures);
-        server.setRoute(u"/item.html"_qs, page);
+        for (const int mb : {1, 16}) {
+            FixtureServer::Route page;
+            page.body = productPage(mb * MiB, &pictures[mb]);
+            server.setRoute(u"/item"_qs + QString::number(mb) + u".html"_qs, page);
+        }
         FixtureServer::Route held;
         held.body = "<html><head><title>held</title></head><body></body></html>";
         held.delayMs = HoldMs;
         server.setRoute(u"/held.html"_qs, held);
+        server.serveFixture(u"/busy.html"_qs, u"busy.html"_qs, "text/html");
+        server.serveFixture(u"/busy_timer.html"_qs, u"busy_timer.html"_qs, "text/html");
+        server.serveFixture(u"/bare.html"_qs, u"bare.html"_qs, "text/html");
     }
+
+    QString url(const QString &path) const { return server.url(path).toString(); }
 };
 
 Bench *bench = nullptr;
 
+// The load command on the shop page of so many MB: the loader and the window's three controls.
+struct ShopPageLoad
+{
+    explicit ShopPageLoad(int mb) : mb(mb), url(bench->url(u"/item"_qs + QString::number(mb) + u".html"_qs))
+    {}
+
+    PageLoad run()
+    {
+        const LoadOutcome outcome = loader.load(url);
+        readAt = clock.nsecsElapsed();
+        showLoadDisplay(loadDisplay(outcome), &status, &title, &list);
+        return outcome.result;
+    }
+    void label(benchmark::State &state, PageLoad result) const
+    {
+        if (result == PageLoad::Completed && list.count() == bench->pictures.at(mb))
+            state.SetLabel(resultName(result));
+        else
+            state.SetLabel(std::string("WRONG: ") + resultName(result) + ", " + std::to_string(list.count()) +
+                           " pictures");
+    }
+
+    int mb;
+    QString url;
+    PageLoader loader{LoadTimeoutMs};
+    QLabel status;
+    QLineEdit title;
+    QListWidget list;
+    QElapsedTimer clock;
+    qint64 readAt = 0;
+};
+
+// Reading the memory of the tree takes the time of a core: it is measured in LoadMemory, apart.
+void ClickToList(benchmark::State &state)
+{
+    ShopPageLoad shop(int(state.range(0)));
+    shop.clock.start();
+    qint64 completedAt = 0;
+    QObject::connect(&shop.loader, &PageLoader::documentComplete,
+                     [&] { completedAt = shop.clock.nsecsElapsed(); });
+    std::vector<double> total, navigation, read, fill;
+    PageLoad result = PageLoad::Completed;
+    for (auto _ : state) {
+        completedAt = 0;
+        const qint64 startedAt = shop.clock.nsecsElapsed();
+        result = shop.run();
+        const qint64 filledAt = shop.clock.nsecsElapsed();
+        state.SetIterationTime(double(filledAt - startedAt) / 1e9);
+        total.push_back(double(filledAt - startedAt) / 1e6);
+        if (completedAt > 0) {
+            navigation.push_back(double(completedAt - startedAt) / 1e6);
+            read.push_back(double(shop.readAt - completedAt) / 1e6);
+        }
+        fill.push_back(double(filledAt - shop.readAt) / 1e6);
+        pumpFor(500); // the page's teardown, out of the next load's time
+    }
+    shop.label(state, result);
+    state.counters["pictures"] = double(shop.list.count());
+    // median_ms: load() called to the list filled; navigation_ms: to the document-complete;
+    // read_ms: from there to the HTML in hand; fill_ms: title and list.
+    state.counters["median_ms"] = median(total);
+    state.counters["navigation_ms"] = median(navigation);
+    state.counters["read_ms"] = median(read);
+    state.counters["fill_ms"] = median(fill);
+}
+BENCHMARK(ClickToList)->Arg(1)->Iterations(7)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(ClickToList)->Arg(16)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// PSS of the process tree before a load, at its peak while the page loads (sampled every 250 ms),
+// and 1 s after the list is filled.
+void LoadMemory(benchmark::State &state)
+{
+    ShopPageLoad shop(int(state.range(0)));
+    std::vector<double> peak, before, after;
+    PageLoad result = PageLoad::Completed;
+    for (auto _ : state) {
+        before.push_back(treePssMb());
+        double peakMb = before.back();
+        QTimer sampler;
+        QObject::connect(&sampler, &QTimer::timeout, [&] { peakMb = std::max(peakMb, treePssMb()); });
+        sampler.start(250);
+        result = shop.run();
+        sampler.stop();
+        peak.push_back(std::max(peakMb, treePssMb()));
+        pumpFor(1000);
+        after.push_back(treePssMb());
+        state.SetIterationTime(1);
+    }
+    shop.label(state, result);
+    state.counters["pss_before_MB"] = median(before);
+    state.counters["pss_peak_MB"] = median(peak);
+    state.counters["pss_after_MB"] = median(after);
+}
+BENCHMARK(LoadMemory)->Arg(1)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(LoadMemory)->Arg(16)->Iterations(2)->UseManualTime()->Unit(benchmark::kMillisecond);
+
 void CompletionToList(benchmark::State &state)
 {
-    PageLoader loader(30000);
+    PageLoader loader(LoadTimeoutMs);
     QLabel status;
     QLineEdit title;
     QListWidget list;
@@ -143,41 +256,30 @@ void CompletionToList(benchmark::State &state)
     clock.start();
     qint64 completedAt = 0;
     QObject::connect(&loader, &PageLoader::documentComplete, [&] { completedAt = clock.nsecsElapsed(); });
-    const QString url = bench->server.url(u"/item.html"_qs).toString();
-    double readSeconds = 0;
-    double navigationSeconds = 0;
+    const QString url = bench->url(u"/item1.html"_qs);
     qsizetype htmlChars = 0;
     for (auto _ : state) {
-        const qint64 startedAt = clock.nsecsElapsed();
         const LoadOutcome outcome = loader.load(url);
-        const qint64 readAt = clock.nsecsElapsed();
         showLoadDisplay(loadDisplay(outcome), &status, &title, &list);
         const qint64 filledAt = clock.nsecsElapsed();
-        if (outcome.result != PageLoad::Completed || list.count() != bench->pictures) {
+        if (outcome.result != PageLoad::Completed || list.count() != bench->pictures[1]) {
             state.SkipWithError("the page did not load whole");
             break;
         }
         state.SetIterationTime(double(filledAt - completedAt) / 1e9);
-        readSeconds += double(readAt - completedAt) / 1e9;
-        navigationSeconds += double(completedAt - startedAt) / 1e9;
         htmlChars = outcome.html.size();
     }
     state.counters["pictures"] = double(list.count());
     state.counters["html_chars"] = double(htmlChars);
-    // read_ms: completion to the HTML in hand; navigation_ms: load() called to completion (for scale).
-    state.counters["read_ms"] = benchmark::Counter(readSeconds * 1e3, benchmark::Counter::kAvgIterations);
-    state.counters["navigation_ms"] =
-        benchmark::Counter(navigationSeconds * 1e3, benchmark::Counter::kAvgIterations);
 }
-BENCHMARK(CompletionToList)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(CompletionToList)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 
-// Arg 0: the wait follows a small page; Arg 1: it follows the 1 MB shop page, whose renderer is still
-// settling while the next answer is held back.
+// Arg 0: the wait follows a small page; Arg 1: it follows the 1 MB shop page.
 void WaitCpu(benchmark::State &state)
 {
-    PageLoader loader(30000);
-    const QString held = bench->server.url(u"/held.html"_qs).toString();
-    const QString before = state.range(0) == 0 ? held : bench->server.url(u"/item.html"_qs).toString();
+    PageLoader loader(LoadTimeoutMs);
+    const QString held = bench->url(u"/held.html"_qs);
+    const QString before = state.range(0) == 0 ? held : bench->url(u"/item1.html"_qs);
     double selfShare = 0;
     double helperShare = 0;
     for (auto _ : state) {
@@ -192,12 +294,12 @@ void WaitCpu(benchmark::State &state)
         QTimer::singleShot(200, [&] {
             clock.start();
             self0 = selfCpuSeconds();
-            helpers0 = helperCpuSeconds();
+            helpers0 = treeCpuSeconds(true);
         });
         QTimer::singleShot(HoldMs - 100, [&] {
             const double wall = double(clock.nsecsElapsed()) / 1e9;
             selfShare += (selfCpuSeconds() - self0) / wall;
-            helperShare += (helperCpuSeconds() - helpers0) / wall;
+            helperShare += (treeCpuSeconds(true) - helpers0) / wall;
             window = clock.nsecsElapsed();
         });
         if (loader.load(held).result != PageLoad::Completed) {
@@ -211,6 +313,76 @@ void WaitCpu(benchmark::State &state)
     state.counters["helpers_cpu_%"] = 100 * helperShare / iterations;
 }
 BENCHMARK(WaitCpu)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void IdleAfterBusyTimer(benchmark::State &state)
+{
+    constexpr int SettleMs = 30000;
+    constexpr int WindowMs = 5000;
+    PageLoader loader(LoadTimeoutMs);
+    PageLoad result = PageLoad::Completed;
+    double share = 0;
+    for (auto _ : state) {
+        result = loader.load(bench->url(u"/busy_timer.html"_qs)).result;
+        pumpFor(SettleMs);
+        const double cpu0 = treeCpuSeconds();
+        pumpFor(WindowMs);
+        share = (treeCpuSeconds() - cpu0) / (WindowMs / 1000.0);
+        state.SetIterationTime(WindowMs / 1000.0);
+    }
+    state.SetLabel(resultName(result));
+    state.counters["tree_cpu_%"] = 100 * share;
+}
+BENCHMARK(IdleAfterBusyTimer)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+void AfterRunawayScript(benchmark::State &state)
+{
+    constexpr int TimeoutMs = 1000;
+    constexpr int WatchMs = 3000;
+    PageLoader loader(TimeoutMs);
+    std::vector<double> gone, firstSecond, nextLoad;
+    PageLoad result = PageLoad::TimedOut;
+    PageLoad nextResult = PageLoad::Completed;
+    for (auto _ : state) {
+        qint64 renderer = 0;
+        {
+            const RendererLookUp lookUp(loader.page());
+            loader.setTimeoutMs(TimeoutMs);
+            result = loader.load(bench->url(u"/busy.html"_qs)).result;
+            if (!lookUp.pids().isEmpty())
+                renderer = lookUp.pids().last();
+        }
+
+        // Watch the renderer: when it ends, and the CPU it burns in the first second.
+        QElapsedTimer clock;
+        clock.start();
+        const double cpu0 = processCpuSeconds(renderer);
+        double cpuAtOneSecond = -1;
+        qint64 goneAt = -1;
+        while (clock.elapsed() < WatchMs && goneAt < 0) {
+            pumpFor(10);
+            if (!processRuns(renderer))
+                goneAt = clock.elapsed();
+            if (cpuAtOneSecond < 0 && clock.elapsed() >= 1000)
+                cpuAtOneSecond = processCpuSeconds(renderer);
+        }
+        if (cpuAtOneSecond < 0) // gone within the second: what it had used by then
+            cpuAtOneSecond = goneAt >= 0 ? cpu0 : processCpuSeconds(renderer);
+        gone.push_back(goneAt >= 0 ? double(goneAt) : double(WatchMs));
+        firstSecond.push_back(100 * std::max(0.0, cpuAtOneSecond - cpu0));
+
+        loader.setTimeoutMs(LoadTimeoutMs);
+        clock.restart();
+        nextResult = loader.load(bench->url(u"/bare.html"_qs)).result;
+        nextLoad.push_back(double(clock.elapsed()));
+        state.SetIterationTime(double(gone.back()) / 1000.0);
+    }
+    state.SetLabel(std::string(resultName(result)) + ", next load " + resultName(nextResult));
+    // renderer_gone_ms: WatchMs when it still ran at the end of the watch.
+    state.counters["renderer_gone_ms"] = median(gone);
+    state.counters["renderer_cpu_%_1st_s"] = median(firstSecond);
+    state.counters["next_load_ms"] = median(nextLoad);
+}
+BENCHMARK(AfterRunawayScript)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <QEventLoop>
+#include <QFontDatabase>
 #include <QPointer>
 #include <QUrl>
 #include <QWebEngineCertificateError>
@@ -19,9 +20,19 @@
 #include <QWebEngineRegisterProtocolHandlerRequest>
 #include <QWebEngineScript>
 #include <QWebEngineSettings>
+#include <QWebEngineView>
 #include <utility>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 namespace {
+
+// The page is laid out for a desktop browser window of this size: scripts that measure the page,
+// lazy loading and scroll handlers see what they would see on a user's screen.
+constexpr int ViewportWidth = 1280;
+constexpr int ViewportHeight = 800;
 
 // Runs in the application world: the page's own scripts cannot redefine what it calls.
 const QString OuterHtmlScript = u"(function () {"
@@ -53,11 +64,38 @@ protected:
     {}
 };
 
+// The first of the families that is installed, or "" when none is.
+QString installedFamily(const QStringList &families)
+{
+    const QStringList installed = QFontDatabase::families();
+    for (const QString &family : families) {
+        if (installed.contains(family, Qt::CaseInsensitive))
+            return family;
+    }
+    return {};
+}
+
+// Japanese fonts where a page names none, as in a browser set up for Japanese: the text of a shop
+// page is then shaped with one font instead of a Latin font and a fallback font for every run.
+void useJapaneseFonts(QWebEngineSettings *settings)
+{
+    const QString gothic = installedFamily(
+        {u"IPAPGothic"_qs, u"IPAGothic"_qs, u"Noto Sans CJK JP"_qs, u"VL PGothic"_qs, u"TakaoPGothic"_qs});
+    if (!gothic.isEmpty()) {
+        settings->setFontFamily(QWebEngineSettings::StandardFont, gothic);
+        settings->setFontFamily(QWebEngineSettings::SansSerifFont, gothic);
+    }
+    const QString mincho = installedFamily({u"IPAPMincho"_qs, u"IPAMincho"_qs, u"Noto Serif CJK JP"_qs});
+    if (!mincho.isEmpty())
+        settings->setFontFamily(QWebEngineSettings::SerifFont, mincho);
+}
+
 void restrictSettings(QWebEngineSettings *settings)
 {
     settings->setAttribute(QWebEngineSettings::JavascriptEnabled, true);
-    // Only the HTML is wanted: the page completes without fetching its hundreds of pictures.
-    settings->setAttribute(QWebEngineSettings::AutoLoadImages, false);
+    // The document is complete once its pictures are: a page may build its gallery from a
+    // picture's load event.
+    settings->setAttribute(QWebEngineSettings::AutoLoadImages, true);
     settings->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, false);
     settings->setAttribute(QWebEngineSettings::JavascriptCanAccessClipboard, false);
     settings->setAttribute(QWebEngineSettings::JavascriptCanPaste, false);
@@ -71,6 +109,7 @@ void restrictSettings(QWebEngineSettings *settings)
     settings->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, false);
     settings->setAttribute(QWebEngineSettings::AutoLoadIconsForPage, false);
     settings->setAttribute(QWebEngineSettings::FocusOnNavigationEnabled, false);
+    settings->setAttribute(QWebEngineSettings::NavigateOnDropEnabled, false);
     // A shop page that jumps to an app scheme must not start another program.
     settings->setUnknownUrlSchemePolicy(QWebEngineSettings::DisallowUnknownUrlSchemes);
 }
@@ -113,7 +152,25 @@ PageLoader::PageLoader(int timeoutMs, QObject *parent)
     connect(m_profile, &QWebEngineProfile::downloadRequested, this,
             [](QWebEngineDownloadRequest *download) { download->cancel(); });
     restrictSettings(m_profile->settings());
+    useJapaneseFonts(m_profile->settings());
 
+    m_timer.setSingleShot(true);
+    connect(&m_timer, &QTimer::timeout, this, &PageLoader::onTimeout);
+    createPage();
+}
+
+PageLoader::~PageLoader()
+{
+    cancelAll();
+    // The pages must go before their profile, each view before its page.
+    deleteRetiredPages();
+    m_view.reset();
+    delete std::exchange(m_page, nullptr);
+}
+
+// A fresh page has no renderer yet: the browser starts one at its first navigation.
+void PageLoader::createPage()
+{
     m_page = new HiddenPage(m_profile, this);
     m_page->setObjectName(u"WebBrowser1"_qs);
     m_page->setAudioMuted(true);
@@ -126,15 +183,48 @@ PageLoader::PageLoader(int timeoutMs, QObject *parent)
             decide(PageLoad::Failed);
     });
 
-    m_timer.setSingleShot(true);
-    connect(&m_timer, &QTimer::timeout, this, &PageLoader::onTimeout);
+    // Shown, so that the page is visible to its scripts and gets its frames (animation frames,
+    // intersection and resize observers, scroll events), but never put on the screen, never
+    // activated, and no window that keeps the program running.
+    m_view = std::make_unique<QWebEngineView>();
+    m_view->setAttribute(Qt::WA_DontShowOnScreen);
+    m_view->setAttribute(Qt::WA_ShowWithoutActivating);
+    m_view->setAttribute(Qt::WA_QuitOnClose, false);
+    m_view->setWindowFlags(Qt::Window | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus);
+    m_view->setContextMenuPolicy(Qt::NoContextMenu);
+    m_view->setAcceptDrops(false);
+    m_view->setPage(m_page);
+    m_view->resize(ViewportWidth, ViewportHeight);
+    m_pageUsed = false;
 }
 
-PageLoader::~PageLoader()
+// Swaps in a fresh page for the next load. The old one may be the sender of the report being
+// handled, so it goes once control is back in an event loop; hidden at once, it stops drawing, and
+// its renderer ends with it, whether or not its scripts ever yield.
+void PageLoader::retirePage()
 {
-    cancelAll();
-    // The page must go before its profile.
-    delete std::exchange(m_page, nullptr);
+    if (!m_pageUsed)
+        return;
+    m_page->disconnect(this);
+    m_view->hide();
+    m_retired.append({m_view.release(), std::exchange(m_page, nullptr)});
+    QMetaObject::invokeMethod(this, &PageLoader::deleteRetiredPages, Qt::QueuedConnection);
+    createPage();
+}
+
+void PageLoader::deleteRetiredPages()
+{
+    if (m_retired.isEmpty())
+        return;
+    for (const auto &[view, page] : std::exchange(m_retired, {})) {
+        delete view;
+        delete page;
+    }
+#ifdef __GLIBC__
+    // Reading a large page passes its HTML through several copies; give the memory they left free
+    // back to the system, so that the program between loads is as small as before them.
+    malloc_trim(0);
+#endif
 }
 
 void PageLoader::setTimeoutMs(int timeoutMs)
@@ -160,29 +250,30 @@ LoadOutcome PageLoader::load(const QString &urlText)
     const QUrl url = browserUrl(urlText);
     if (url.isEmpty()) {
         decide(PageLoad::Failed);
-        m_page->triggerAction(QWebEnginePage::Stop);
+        return m_lastOutcome;
+    }
+    if (isJumpInsidePage(url)) {
+        // A browser neither loads nor reports anything for it: the document stays the one read.
+        m_pageLoaded = true;
+        Q_EMIT documentComplete();
+        decide(PageLoad::Completed, m_lastOutcome.html);
         return m_lastOutcome;
     }
     m_deciding = true;
-    // Started from idle, the browser reports the start of this navigation first; a navigation that
-    // was stopped may report its end just before it. A load that replaces a running one continues
-    // that load's reports, and the replaced navigation reports nothing.
+    // A fresh page reports the start of this navigation first. A load that replaces a running one
+    // continues that load's reports, and the replaced navigation reports nothing.
     m_awaitingStart = !m_page->isLoading();
     m_timer.start(m_timeoutMs);
-    if (isJumpInsidePage(url)) {
-        // The browser would neither load nor report anything for it; nobody sees it scroll.
-        m_awaitingStart = false;
-        onDocumentComplete();
-    } else {
-        m_page->load(url);
-    }
+    m_pageUsed = true;
+    m_view->show();
+    m_page->load(url);
     return waitForDecision();
 }
 
 bool PageLoader::isJumpInsidePage(const QUrl &url) const
 {
-    return url.hasFragment() && !m_page->isLoading() && m_lastOutcome.result == PageLoad::Completed &&
-           url.adjusted(QUrl::RemoveFragment) == m_page->url().adjusted(QUrl::RemoveFragment);
+    return url.hasFragment() && !m_deciding && m_lastOutcome.result == PageLoad::Completed &&
+           url.adjusted(QUrl::RemoveFragment) == m_documentUrl.adjusted(QUrl::RemoveFragment);
 }
 
 LoadOutcome PageLoader::waitForDecision()
@@ -203,13 +294,12 @@ void PageLoader::cancelAll()
     if (!m_deciding) // every open wait belongs to the navigation still undecided
         return;
     decide(PageLoad::Cancelled);
-    m_page->triggerAction(QWebEnginePage::Stop);
 }
 
 void PageLoader::onLoadingChanged(const QWebEngineLoadingInfo &info)
 {
     if (m_awaitingStart) {
-        // Until the browser starts our navigation, what ends is a navigation stopped before it.
+        // Until the browser starts our navigation, nothing it reports is about our document.
         m_awaitingStart = info.status() != QWebEngineLoadingInfo::LoadStartedStatus;
         return;
     }
@@ -229,8 +319,8 @@ void PageLoader::onLoadingChanged(const QWebEngineLoadingInfo &info)
         m_pageLoaded = true;
         break;
     case QWebEngineLoadingInfo::LoadStoppedStatus:
-        // Our own stops are reported after their decision or just before the next start (see
-        // load()); any other (an answer that became a download, window.stop()) leaves no document.
+        // An answer that became a download, or window.stop(): no document. (A page that is done
+        // with reports nothing more: it is retired with its decision.)
         break;
     }
     if (m_deciding)
@@ -251,6 +341,7 @@ void PageLoader::onDocumentComplete()
                           [self = QPointer<PageLoader>(this), navigation](const QVariant &html) {
                               if (!self || !self->m_deciding || self->m_navigation != navigation)
                                   return;
+                              self->m_documentUrl = self->m_page->url();
                               self->decide(PageLoad::Completed, html.toString());
                           });
 }
@@ -260,7 +351,6 @@ void PageLoader::onTimeout()
     if (!m_deciding)
         return;
     decide(PageLoad::TimedOut);
-    m_page->triggerAction(QWebEnginePage::Stop);
 }
 
 void PageLoader::decide(PageLoad result, const QString &html)
@@ -268,6 +358,7 @@ void PageLoader::decide(PageLoad result, const QString &html)
     m_deciding = false;
     m_timer.stop();
     m_lastOutcome = {result, html};
+    retirePage();
     for (Wait *wait : std::exchange(m_waits, {})) {
         wait->outcome = m_lastOutcome;
         wait->loop.exit();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <QList>
 #include <QObject>
@@ -7,11 +8,13 @@
 #include <QStringList>
 #include <QStringView>
 #include <QTimer>
+#include <QUrl>
+#include <utility>
 
-class QUrl;
 class QWebEngineLoadingInfo;
 class QWebEnginePage;
 class QWebEngineProfile;
+class QWebEngineView;
 
 // How the wait of one load command ended.
 enum class PageLoad
@@ -58,11 +61,15 @@ void showLoadDisplay(const LoadDisplay &display, StatusLabel *status, TitleBox *
     list->setCurrentRow(-1);
 }
 
-// The hidden browser of the load command ("WebBrowser1"): a view-less page with a private,
-// off-the-record profile that runs the product page's scripts but opens no window, starts no
-// download and is granted no permission. load() waits in a nested event loop, so the window stays
-// responsive; a load started inside that wait decides for every wait open at that moment, as the
-// newest navigation is the only one the browser goes on with.
+// The hidden browser of the load command ("WebBrowser1"): a page with a private, off-the-record
+// profile that runs the product page's scripts but opens no window, starts no download and is
+// granted no permission. It is laid out and drawn like a page on the screen (a view that is shown
+// but never put on the screen) and fetches the page's pictures, so the document read at its
+// completion is the one a browser would show. Each page serves one load: once its outcome is
+// decided it is torn down with its renderer, so nothing of it runs or stays in memory between loads
+// and a page whose scripts never yield cannot hold up the next load. load() waits in a nested event
+// loop, so the window stays responsive; a load started inside that wait decides for every wait open
+// at that moment, as the newest navigation is the only one the browser goes on with.
 class PageLoader final : public QObject
 {
     Q_OBJECT
@@ -71,6 +78,7 @@ public:
     explicit PageLoader(int timeoutMs, QObject *parent = nullptr);
     ~PageLoader() override;
 
+    // The page of the next load, or of the load under way.
     QWebEnginePage *page() const { return m_page; }
     // Set by the document-complete of the main frame, cleared by each load().
     bool pageLoaded() const { return m_pageLoaded; }
@@ -79,6 +87,7 @@ public:
 
     // Navigates to the text as a browser's address bar takes it (blanks around it, a missing
     // "http://"), waits for the document and reads its HTML. Only http and https URLs are loaded.
+    // A jump inside the document read last (its URL with a fragment) gives that document again.
     LoadOutcome load(const QString &urlText);
     // Ends every wait at once with Cancelled and stops the page: for a window that closes.
     void cancelAll();
@@ -92,6 +101,9 @@ Q_SIGNALS:
 private:
     struct Wait;
 
+    void createPage();
+    void retirePage();
+    void deleteRetiredPages();
     bool isJumpInsidePage(const QUrl &url) const;
     LoadOutcome waitForDecision();
     void onLoadingChanged(const QWebEngineLoadingInfo &info);
@@ -101,6 +113,10 @@ private:
 
     QWebEngineProfile *m_profile = nullptr;
     QWebEnginePage *m_page = nullptr;
+    std::unique_ptr<QWebEngineView> m_view; // lays m_page out; never on the screen
+    bool m_pageUsed = false;                // m_page has navigated: it cannot serve another load
+    QUrl m_documentUrl;                     // of the last document read
+    QList<std::pair<QWebEngineView *, QWebEnginePage *>> m_retired; // deleted at the next chance
     QTimer m_timer;
     int m_timeoutMs;
     QList<Wait *> m_waits;

@@ -1,7 +1,9 @@
+#include "core/imageharvest.h"
 #include "core/linkbuilder.h"
 #include "core/webstandard.h"
 #include "tests/testenvironment.h"
 #include "tests/ui/fixtureserver.h"
+#include "tests/ui/processtree.h"
 #include "ui/pageloader.h"
 #include "ui/previewwriter.h"
 
@@ -65,6 +67,22 @@ QString documentMarkup(QWebEnginePage *page)
     return markup;
 }
 
+// The same page in a browser on the screen: a shown view of a desktop window's size, with the
+// browser's default settings. Its HTML once the document is complete, or "" when it does not load.
+QString shownDocument(const QUrl &url)
+{
+    QWebEngineProfile profile;
+    QWebEngineView view;
+    view.setPage(new QWebEnginePage(&profile, &view));
+    view.resize(1024, 768);
+    view.show();
+    QSignalSpy finished(&view, &QWebEngineView::loadFinished);
+    view.load(url);
+    if (!finished.wait(WebWaitMs) || !finished.first().first().toBool())
+        return {};
+    return runScript(view.page(), u"document.documentElement.outerHTML"_qs);
+}
+
 // The size of the box around the strongly red pixels of the view as drawn; empty when there is none.
 QSize redBox(QWidget *view)
 {
@@ -101,6 +119,10 @@ private Q_SLOTS:
     void rendererGoneWhileReading();
     void jumpInsideLoadedPage();
     void timesOut();
+    void leavesNothingRunning_data();
+    void leavesNothingRunning();
+    void sameDocumentAsShownPage_data();
+    void sameDocumentAsShownPage();
     void secondLoadDuringWait();
     void cancelAllEndsEveryWait();
     void refusesWindowsAndDownloads();
@@ -132,6 +154,14 @@ void TestPageLoader::initTestCase()
     m_server.serveFixture(u"/red40.png"_qs, u"red40.png"_qs, "image/png");
     m_server.serveFixture(u"/dot.gif"_qs, u"dot.gif"_qs, "image/gif");
     m_server.serveFixture(u"/popup.html"_qs, u"popup.html"_qs, "text/html; charset=utf-8");
+    m_server.serveFixture(u"/permission.html"_qs, u"permission.html"_qs, "text/html; charset=utf-8");
+    for (const QString &page :
+         {u"busy.html"_qs, u"busy_timer.html"_qs, u"gallery_picture.html"_qs, u"gallery_lazy.html"_qs,
+          u"gallery_scroll.html"_qs, u"gallery_measure.html"_qs, u"gallery_resize.html"_qs})
+        m_server.serveFixture(u"/"_qs + page, page, "text/html; charset=utf-8");
+    m_server.serveFixture(u"/gallery.js"_qs, u"gallery.js"_qs, "text/javascript");
+    // Holds a page's completion back long enough for what a browser does on its first frames.
+    m_server.serveFixture(u"/hold.gif"_qs, u"dot.gif"_qs, "image/gif").delayMs = 500;
     m_server.serveFixture(u"/slow.html"_qs, u"bare.html"_qs, "text/html; charset=utf-8").delayMs = 3000;
     m_server.serveFixture(u"/never.html"_qs, u"bare.html"_qs, "text/html").answer =
         FixtureServer::Answer::Never;
@@ -314,6 +344,75 @@ void TestPageLoader::timesOut()
     QCOMPARE(m_loader->load(url(u"/attributes.html"_qs)).result, PageLoad::Completed);
 }
 
+void TestPageLoader::leavesNothingRunning_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<int>("timeoutMs");
+    QTest::addColumn<PageLoad>("result");
+
+    QTest::newRow("script that never yields") << u"/busy.html"_qs << 1000 << PageLoad::TimedOut;
+    QTest::newRow("timer that keeps a core busy")
+        << u"/busy_timer.html"_qs << WebWaitMs << PageLoad::Completed;
+}
+
+void TestPageLoader::leavesNothingRunning()
+{
+    QFETCH(QString, path);
+    QFETCH(int, timeoutMs);
+    QFETCH(PageLoad, result);
+    auto lookUp = std::make_unique<proctree::RendererLookUp>(m_loader->page());
+    m_loader->setTimeoutMs(timeoutMs);
+
+    QCOMPARE(m_loader->load(url(path)).result, result);
+
+    const QList<qint64> renderers = lookUp->pids();
+    lookUp.reset();
+    QVERIFY(!renderers.isEmpty());
+    for (const qint64 pid : renderers)
+        QTRY_VERIFY_WITH_TIMEOUT(!proctree::processRuns(pid), WebWaitMs);
+    // Every product page is on the same host: the next one loads as usual.
+    m_loader->setTimeoutMs(WebWaitMs);
+    const LoadOutcome next = m_loader->load(url(u"/attributes.html"_qs));
+    QCOMPARE(next.result, PageLoad::Completed);
+    QCOMPARE(GetHtmlTitle(next.html), u"attributes"_qs);
+}
+
+void TestPageLoader::sameDocumentAsShownPage_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QStringList>("gallery"); // the pictures the page's script adds in a browser
+
+    const QString base = u"http://127.0.0.1:1/gallery/"_qs;
+    QTest::newRow("gallery after the main picture's load event")
+        << u"/gallery_picture.html"_qs << QStringList{base + u"picture-1.jpg"_qs, base + u"picture-2.jpg"_qs};
+    QTest::newRow("lazy loading by an intersection observer")
+        << u"/gallery_lazy.html"_qs << QStringList{base + u"lazy-1.jpg"_qs, base + u"lazy-2.jpg"_qs};
+    // A frame runs its scroll events before its animation frame callbacks.
+    QTest::newRow("scroll handler and animation frame")
+        << u"/gallery_scroll.html"_qs << QStringList{base + u"scroll-1.jpg"_qs, base + u"frame-1.jpg"_qs};
+    QTest::newRow("offsetWidth and getBoundingClientRect")
+        << u"/gallery_measure.html"_qs << QStringList{base + u"wide-1.jpg"_qs, base + u"wide-2.jpg"_qs};
+    QTest::newRow("resize observer and a frame's resize event")
+        << u"/gallery_resize.html"_qs
+        << QStringList{base + u"observed-1.jpg"_qs, base + u"resize-400.jpg"_qs};
+}
+
+void TestPageLoader::sameDocumentAsShownPage()
+{
+    QFETCH(QString, path);
+    QFETCH(QStringList, gallery);
+
+    const LoadOutcome outcome = m_loader->load(url(path));
+    const QString shown = shownDocument(m_server.url(path));
+
+    QCOMPARE(outcome.result, PageLoad::Completed);
+    QVERIFY2(!shown.isEmpty(), "the shown page did not load");
+    QCOMPARE(HarvestImageUrls(shown).join(u" "), gallery.join(u" "));
+    QCOMPARE(HarvestImageUrls(outcome.html).join(u" "), gallery.join(u" "));
+    QCOMPARE(GetHtmlTitle(outcome.html), GetHtmlTitle(shown));
+    QCOMPARE(outcome.html, shown);
+}
+
 void TestPageLoader::secondLoadDuringWait()
 {
     QStringList finished;
@@ -363,11 +462,12 @@ void TestPageLoader::refusesWindowsAndDownloads()
     QCOMPARE(GetHtmlTitle(page.html), u"refused"_qs);
     QTRY_COMPARE_WITH_TIMEOUT(downloads.size(), 1, WebWaitMs);
 
+    // An answer that is a download fails the load; its page is gone before the download could start.
     QCOMPARE(m_loader->load(url(u"/attachment.txt"_qs)).result, PageLoad::Failed);
-    QTRY_COMPARE_WITH_TIMEOUT(downloads.size(), 2, WebWaitMs);
+    QCOMPARE(m_loader->load(url(u"/bare.html"_qs)).result, PageLoad::Completed);
 
-    QCOMPARE(downloads, QList<QWebEngineDownloadRequest::DownloadState>(
-                            2, QWebEngineDownloadRequest::DownloadCancelled));
+    for (const QWebEngineDownloadRequest::DownloadState state : std::as_const(downloads))
+        QCOMPARE(state, QWebEngineDownloadRequest::DownloadCancelled);
     QVERIFY(!m_server.requestedPaths().contains(u"/popup-target.html"_qs));
     const QDir downloadDir(profile->downloadPath());
     QCOMPARE(downloadDir.entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList());
@@ -375,13 +475,13 @@ void TestPageLoader::refusesWindowsAndDownloads()
 
 void TestPageLoader::deniesPermissions()
 {
-    QWebEnginePage *page = m_loader->page();
-    QSignalSpy asked(page, &QWebEnginePage::featurePermissionRequested);
-    QCOMPARE(m_loader->load(url(u"/bare.html"_qs)).result, PageLoad::Completed);
+    // The page asks while it loads; its completion waits for a held picture.
+    QSignalSpy asked(m_loader->page(), &QWebEnginePage::featurePermissionRequested);
 
-    page->runJavaScript(u"Notification.requestPermission().then(function (p) { document.title = p; })"_qs);
+    const LoadOutcome outcome = m_loader->load(url(u"/permission.html"_qs));
 
-    QTRY_COMPARE_WITH_TIMEOUT(page->title(), u"denied"_qs, WebWaitMs);
+    QCOMPARE(outcome.result, PageLoad::Completed);
+    QCOMPARE(GetHtmlTitle(outcome.html), u"denied"_qs);
     QCOMPARE(asked.count(), 1);
 }
 
