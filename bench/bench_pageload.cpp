@@ -11,8 +11,8 @@
 //  - AfterRunawayScript: a page whose script never yields times out; how long its renderer lives on
 //    and burns CPU after the time-out, and how long the next page of the same host takes.
 
-#include "tests/ui/fixtureserver.h"
-#include "tests/ui/processtree.h"
+#include "tests/support/fixtureserver.h"
+#include "tests/support/processtree.h"
 #include "ui/pageloader.h"
 
 #include <algorithm>

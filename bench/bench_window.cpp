@@ -7,8 +7,9 @@
 
 #include "core/kakuninstamp.h"
 #include "storage/programstate.h"
-#include "tests/testenvironment.h"
-#include "tests/ui/longtexts.h"
+#include "tests/support/longtexts.h"
+#include "tests/support/testenvironment.h"
+#include "tests/support/testfiles.h"
 #include "ui/appearance.h"
 #include "ui/linebox.h"
 #include "ui/mainwindow.h"
@@ -69,10 +70,7 @@ LoadDisplay displayFor(Case which)
 
 double residentMegabytes()
 {
-    QFile statm(u"/proc/self/statm"_s);
-    if (!statm.open(QIODevice::ReadOnly))
-        return 0;
-    const QList<QByteArray> fields = statm.readAll().split(' ');
+    const QList<QByteArray> fields = readFile(u"/proc/self/statm"_s).split(' ');
     return fields.size() > 1 ? fields[1].toDouble() * double(::sysconf(_SC_PAGESIZE)) / 1e6 : 0;
 }
 
@@ -81,15 +79,11 @@ struct Window
 {
     Window()
     {
-        QFile settings(dir.filePath(u"LanvoroSettings.txt"_s));
-        if (settings.open(QIODevice::WriteOnly)) {
-            const QString stamp = MakeKakuninStamp(QDateTime(QDate(2023, 1, 2), QTime(3, 4, 5)));
-            settings.write((u"kakunin | "_s + stamp +
-                            u"\r\nkakuninNext | 0\r\na8matimage | IMG\r\n"
-                            u"a8mattext | TXT\r\na8matmail | MAIL\r\n"_s)
-                               .toLatin1());
-        }
-        settings.close();
+        const QString stamp = MakeKakuninStamp(QDateTime(QDate(2023, 1, 2), QTime(3, 4, 5)));
+        writeFile(dir.filePath(u"LanvoroSettings.txt"_s),
+                  (u"kakunin | "_s + stamp +
+                   u"\r\nkakuninNext | 0\r\na8matimage | IMG\r\na8mattext | TXT\r\na8matmail | MAIL\r\n"_s)
+                      .toLatin1());
         window = std::make_unique<MainWindow>(state, dir.path());
         window->runLoadStep();
         window->show();

@@ -2,7 +2,7 @@
 
 #include "core/imageharvest.h"
 #include "fuzz/fuzzinput.h"
-#include "tests/core/harvestmodel.h"
+#include "tests/support/harvestmodel.h"
 
 #include <cstdio>
 #include <QStringList>

@@ -6,6 +6,7 @@
 #include "fuzz/fuzzinput.h"
 #include "storage/cp932.h"
 #include "storage/settingsfile.h"
+#include "tests/support/testfiles.h"
 
 #include <bit>
 #include <cstdio>
@@ -28,9 +29,8 @@ const QString &settingsDirectory()
 
 void writeSettingsFile(const uint8_t *data, size_t size)
 {
-    QFile file(QDir(settingsDirectory()).filePath(QString::fromLatin1(SettingsFileName)));
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
-        file.write(reinterpret_cast<const char *>(data), qint64(size)) != qint64(size))
+    const QByteArray bytes(reinterpret_cast<const char *>(data), qsizetype(size));
+    if (!writeFile(QDir(settingsDirectory()).filePath(QString::fromLatin1(SettingsFileName)), bytes))
         fuzzinput::fail("cannot write the settings file");
 }
 

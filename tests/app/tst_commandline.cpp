@@ -4,7 +4,7 @@
 
 #include "app/commandline.h"
 #include "app/windowsystemstart.h"
-#include "tests/testenvironment.h"
+#include "tests/support/testenvironment.h"
 
 using namespace Qt::Literals::StringLiterals;
 

@@ -3,7 +3,8 @@
 
 #include "storage/settingsfile.h"
 #include "storage/workingfolderlock.h"
-#include "tests/testenvironment.h"
+#include "tests/support/testenvironment.h"
+#include "tests/support/testfiles.h"
 
 #include <memory>
 #include <QProcess>
@@ -92,10 +93,11 @@ private:
 // The process number that the folder's lock file names; 0 without one.
 qint64 lockHolder(const QString &folder)
 {
-    QFile file(QDir(folder).filePath(QString::fromLatin1(WorkingFolderLockName)));
-    if (!file.open(QIODevice::ReadOnly))
-        return 0;
-    return file.readLine().trimmed().toLongLong();
+    return readFile(QDir(folder).filePath(QString::fromLatin1(WorkingFolderLockName)))
+        .split('\n')
+        .first()
+        .trimmed()
+        .toLongLong();
 }
 
 QStringList folderEntries(const QString &folder)

@@ -3,9 +3,9 @@
 
 #include "app/singlecopy.h"
 #include "storage/workingfolderlock.h"
-#include "tests/testenvironment.h"
-#include "tests/ui/modalscript.h"
-#include "tests/ui/uitestsupport.h"
+#include "tests/support/modalscript.h"
+#include "tests/support/testenvironment.h"
+#include "tests/support/windowtest.h"
 
 #include <QDir>
 
@@ -25,7 +25,7 @@ void TestSingleCopy::heldFolderIsRefusedWithABox()
 {
     QTemporaryDir dir;
     writeSettings(dir, quietStart());
-    const QString before = readFile(settingsPath(dir));
+    const QByteArray before = readFile(settingsPath(dir));
     WorkingFolderLock running(dir.path());
     QCOMPARE(running.acquire(), WorkingFolderLock::Outcome::Held);
 

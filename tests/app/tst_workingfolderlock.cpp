@@ -2,7 +2,8 @@
 // a running copy does, and the test process starts as the next copy would.
 
 #include "storage/workingfolderlock.h"
-#include "tests/testenvironment.h"
+#include "tests/support/testenvironment.h"
+#include "tests/support/testfiles.h"
 
 #include <chrono>
 #include <csignal>
@@ -143,10 +144,7 @@ void TestWorkingFolderLock::cutShortLockFile()
 {
     QFETCH(QByteArray, content);
     QTemporaryDir dir;
-    QFile file(lockPath(dir));
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(content);
-    file.close();
+    QVERIFY(writeFile(lockPath(dir), content));
     std::this_thread::sleep_for(100ms);
 
     WorkingFolderLock next(dir.path(), 50ms);

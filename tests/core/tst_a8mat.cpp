@@ -1,5 +1,5 @@
 #include "core/a8mat.h"
-#include "tests/testenvironment.h"
+#include "tests/support/testenvironment.h"
 
 using OptionalCode = std::optional<QString>;
 Q_DECLARE_METATYPE(OptionalCode)

@@ -1,6 +1,6 @@
 #include "core/imageharvest.h"
-#include "tests/core/harvestmodel.h"
-#include "tests/testenvironment.h"
+#include "tests/support/harvestmodel.h"
+#include "tests/support/testenvironment.h"
 
 #include <QRandomGenerator>
 

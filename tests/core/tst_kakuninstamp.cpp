@@ -1,5 +1,5 @@
 #include "core/kakuninstamp.h"
-#include "tests/testenvironment.h"
+#include "tests/support/testenvironment.h"
 
 class TestKakuninStamp final : public QObject
 {

@@ -1,5 +1,5 @@
 #include "core/linkbuilder.h"
-#include "tests/testenvironment.h"
+#include "tests/support/testenvironment.h"
 
 #include <optional>
 

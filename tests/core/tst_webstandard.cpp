@@ -1,5 +1,5 @@
 #include "core/webstandard.h"
-#include "tests/testenvironment.h"
+#include "tests/support/testenvironment.h"
 
 class TestWebStandard final : public QObject
 {

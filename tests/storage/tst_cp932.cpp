@@ -1,5 +1,5 @@
 #include "storage/cp932.h"
-#include "tests/testenvironment.h"
+#include "tests/support/testenvironment.h"
 
 class TestCp932 final : public QObject
 {

@@ -1,8 +1,8 @@
 #include "core/linkbuilder.h"
 #include "storage/linklog.h"
-#include "tests/storage/filesizelimit.h"
-#include "tests/storage/testfiles.h"
-#include "tests/testenvironment.h"
+#include "tests/support/filesizelimit.h"
+#include "tests/support/testenvironment.h"
+#include "tests/support/testfiles.h"
 
 #include <memory>
 Q_DECLARE_METATYPE(LinkBoxes)
@@ -95,7 +95,7 @@ void TestLinkLog::record()
     const FileResult result = AppendLinkLog(dir.path(), boxes, clockOf({Afternoon, Afternoon}, readings));
     QVERIFY2(result.ok(), qPrintable(result.reason));
     QCOMPARE(*readings, 2);
-    const QByteArray written = contentOf(dir.filePath(AfternoonFile));
+    const QByteArray written = readFile(dir.filePath(AfternoonFile));
     QCOMPARE(written, ::record(AfternoonStamp, image, text, mail));
     QCOMPARE(written.count("\r\n"), physicalLines);
 }
@@ -112,7 +112,7 @@ void TestLinkLog::appendsToExistingFile()
 
     QVERIFY(AppendLinkLog(dir.path(), LinkBoxes{u"1"_qs, {}, {}}, clock).ok());
     QVERIFY(AppendLinkLog(dir.path(), LinkBoxes{u"2"_qs, {}, {}}, clock).ok());
-    QCOMPARE(contentOf(dir.filePath(AfternoonFile)),
+    QCOMPARE(readFile(dir.filePath(AfternoonFile)),
              earlier + ::record(AfternoonStamp, "1", {}, {}) + ::record("2024/03/05 16:04:05", "2", {}, {}));
 }
 
@@ -123,7 +123,7 @@ void TestLinkLog::midnightStraddle()
     const QDateTime midnight(QDate(2025, 1, 1), QTime(0, 0, 0));
     const auto readings = std::make_shared<int>(0);
     QVERIFY(AppendLinkLog(dir.path(), LinkBoxes{}, clockOf({beforeMidnight, midnight}, readings)).ok());
-    QCOMPARE(contentOf(dir.filePath(u"log/log20241231.txt"_qs)), ::record("2025/01/01 00:00:00", {}, {}, {}));
+    QCOMPARE(readFile(dir.filePath(u"log/log20241231.txt"_qs)), ::record("2025/01/01 00:00:00", {}, {}, {}));
     QVERIFY(!QFile::exists(dir.filePath(u"log/log20250101.txt"_qs)));
 }
 
@@ -150,7 +150,7 @@ void TestLinkLog::failure()
     QCOMPARE(result.reason, u"ログファイル「"_qs + dir.filePath(AfternoonFile) +
                                 u"」を開けませんでした。\n理由: "_qs + cause);
     if (blocker == u"log")
-        QCOMPARE(contentOf(dir.filePath(blocker)), QByteArray("keep"));
+        QCOMPARE(readFile(dir.filePath(blocker)), QByteArray("keep"));
 }
 
 void TestLinkLog::fullDiskLeavesOnlyWholeRecords_data()
@@ -190,7 +190,7 @@ void TestLinkLog::fullDiskLeavesOnlyWholeRecords()
     QCOMPARE(said, u"ログファイル「"_qs + dir.filePath(AfternoonFile) +
                        u"」に書き込めませんでした。\n理由: "_qs + testfiles::FileTooLargeCause);
     QCOMPARE(QFile::exists(dir.filePath(AfternoonFile)), !before.isNull());
-    QCOMPARE(contentOf(dir.filePath(AfternoonFile)), before);
+    QCOMPARE(readFile(dir.filePath(AfternoonFile)), before);
 }
 
 LANVORO_TEST_CORE_MAIN(TestLinkLog)

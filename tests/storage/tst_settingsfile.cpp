@@ -1,8 +1,8 @@
 #include "storage/settingsfile.h"
 #include "storage/settingsnumber.h"
-#include "tests/storage/filesizelimit.h"
-#include "tests/storage/testfiles.h"
-#include "tests/testenvironment.h"
+#include "tests/support/filesizelimit.h"
+#include "tests/support/testenvironment.h"
+#include "tests/support/testfiles.h"
 
 #include <bit>
 #include <cmath>
@@ -14,14 +14,6 @@ Q_DECLARE_METATYPE(WindowSettings)
 namespace {
 
 const QString SettingsName = QString::fromLatin1(SettingsFileName);
-
-QByteArray fixture(const char *name)
-{
-    QFile file(QStringLiteral(LANVORO_FIXTURES_DIR "/settings/") + QString::fromLatin1(name));
-    if (!file.open(QIODevice::ReadOnly))
-        qFatal("missing fixture %s", name);
-    return file.readAll();
-}
 
 // Every saved and loaded value as "name=value", so that a failing comparison names the field.
 QStringList describe(const ProgramState &s, const WindowSettings &w)
@@ -232,7 +224,7 @@ void TestSettingsFile::firstStartCreatesFile()
     WindowSettings w;
     const LoadResult result = LoadSettings(dir.path(), s, w);
     QVERIFY2(result.ok(), qPrintable(result.reason));
-    QCOMPARE(contentOf(dir.filePath(SettingsName)), QByteArray("SizeChangeVisible | 0\r\n"));
+    QCOMPARE(readFile(dir.filePath(SettingsName)), QByteArray("SizeChangeVisible | 0\r\n"));
     QCOMPARE(describe(s, w), describe(ProgramState{}, WindowSettings{}));
 }
 
@@ -248,43 +240,48 @@ void TestSettingsFile::load_data()
     QTest::newRow("start line") << QByteArray("SizeChangeVisible | 0\r\n") << start << startWindow;
     QTest::newRow("key in capitals, tab and blanks")
         << QByteArray("  LEFT\t|   250\r\n") << start << window([](WindowSettings &w) { w.left = 250; });
-    QTest::newRow("padded keys in any case") << fixture("padded.txt") << state([](ProgramState &s) {
-        s.A8ImageLinkOrg = u"img"_qs;
-        s.A8TextLinkOrg = u"text"_qs;
-        s.A8MailLinkOrg = u"mail"_qs;
-        s.A8matImage = u"s00000001"_qs;
-        s.A8matText = u"s00000002"_qs;
-        s.A8matMail = u"s00000003"_qs;
-        s.KakuninStamp = ValidStamp;
-        s.KakuninDone = true;
-    }) << window([](WindowSettings &w) {
-        w.left = 250;
-        w.top = -75.25f;
-        w.txtUrl = u"http://a.example/x?y=1"_qs;
-        w.chkBr = 0;
-        w.picSizeVisible = true;
-    });
+    QTest::newRow("padded keys in any case")
+        << fixtureBytes(u"settings/padded.txt"_qs) << state([](ProgramState &s) {
+               s.A8ImageLinkOrg = u"img"_qs;
+               s.A8TextLinkOrg = u"text"_qs;
+               s.A8MailLinkOrg = u"mail"_qs;
+               s.A8matImage = u"s00000001"_qs;
+               s.A8matText = u"s00000002"_qs;
+               s.A8matMail = u"s00000003"_qs;
+               s.KakuninStamp = ValidStamp;
+               s.KakuninDone = true;
+           })
+        << window([](WindowSettings &w) {
+               w.left = 250;
+               w.top = -75.25f;
+               w.txtUrl = u"http://a.example/x?y=1"_qs;
+               w.chkBr = 0;
+               w.picSizeVisible = true;
+           });
     QTest::newRow("a blank inside a tab stays part of the key")
         << QByteArray("\t Top | 5\r\n") << start << startWindow;
     QTest::newRow("CR-only line ends, last line without one")
-        << fixture("crlines.txt") << state([](ProgramState &s) { s.A8matMail = u"m1"_qs; })
+        << fixtureBytes(u"settings/crlines.txt"_qs) << state([](ProgramState &s) { s.A8matMail = u"m1"_qs; })
         << window([](WindowSettings &w) {
                w.left = 10;
                w.top = 20;
                w.txtUrl = u"http://cr.example/"_qs;
                w.chkBr = 2;
            });
-    QTest::newRow("lone LF stays inside its line") << fixture("lonelf.txt") << state([](ProgramState &s) {
-        s.A8ImageLinkOrg = u"<a href=\"x\">\r\n<img src=\"y\"></a>"_qs;
-    }) << window([](WindowSettings &w) {
-        w.left = 12;
-        w.txtUrl = u"http://a/\r\nTop"_qs;
-    });
-    QTest::newRow("invalid CP932 bytes") << fixture("invalidbytes.txt") << state([](ProgramState &s) {
-        s.A8matText = u"ab\uFFFDcd\uFFFD"_qs;
-        s.A8matMail = u"\uFFFD"_qs;
-        s.A8matImage = u"楽天"_qs;
-    }) << window([](WindowSettings &w) { w.left = 7; });
+    QTest::newRow("lone LF stays inside its line")
+        << fixtureBytes(u"settings/lonelf.txt"_qs)
+        << state([](ProgramState &s) { s.A8ImageLinkOrg = u"<a href=\"x\">\r\n<img src=\"y\"></a>"_qs; })
+        << window([](WindowSettings &w) {
+               w.left = 12;
+               w.txtUrl = u"http://a/\r\nTop"_qs;
+           });
+    QTest::newRow("invalid CP932 bytes")
+        << fixtureBytes(u"settings/invalidbytes.txt"_qs) << state([](ProgramState &s) {
+               s.A8matText = u"ab\uFFFDcd\uFFFD"_qs;
+               s.A8matMail = u"\uFFFD"_qs;
+               s.A8matImage = u"楽天"_qs;
+           })
+        << window([](WindowSettings &w) { w.left = 7; });
     QTest::newRow("unknown keys and extra fields") << QByteArray("foo | 1\r\nleftx | 2\r\nLeft | 5 | 7\r\n")
                                                    << start << window([](WindowSettings &w) { w.left = 5; });
     QTest::newRow("known keys without a pipe")
@@ -373,7 +370,7 @@ void TestSettingsFile::load()
     const LoadResult result = LoadSettings(dir.path(), s, w);
     QVERIFY2(result.ok(), qPrintable(result.reason));
     QCOMPARE(describe(s, w), describe(expectedState, expectedWindow));
-    QCOMPARE(contentOf(dir.filePath(SettingsName)), file);
+    QCOMPARE(readFile(dir.filePath(SettingsName)), file);
 }
 
 void TestSettingsFile::saveMatchesFixture()
@@ -384,7 +381,7 @@ void TestSettingsFile::saveMatchesFixture()
     fillSavedExample(s, w);
     const FileResult result = SaveSettings(dir.path(), s, w);
     QVERIFY2(result.ok(), qPrintable(result.reason));
-    QCOMPARE(contentOf(dir.filePath(SettingsName)), fixture("saved.txt"));
+    QCOMPARE(readFile(dir.filePath(SettingsName)), fixtureBytes(u"settings/saved.txt"_qs));
 }
 
 void TestSettingsFile::roundTrip_data()
@@ -580,7 +577,7 @@ void TestSettingsFile::saveFailureKeepsOldFile()
     QVERIFY2(result.reason.startsWith(files.reasonStart() + u"を保存できませんでした。\n理由: "_qs),
              qPrintable(result.reason));
     if (!oldFile.isEmpty())
-        QCOMPARE(contentOf(files.rootFile(oldFile)), OldContent);
+        QCOMPARE(readFile(files.rootFile(oldFile)), OldContent);
     // No temporary file is left behind.
     QCOMPARE(QDir(files.root()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries),
              oldFile.isEmpty() ? QStringList() : QStringList{SettingsName});
@@ -637,7 +634,7 @@ void TestSettingsFile::saveOnFullDiskKeepsOldFile()
         testfiles::withFileSizeLimit(rlim_t(limit), [&] { return SaveSettings(dir.path(), s, w).reason; });
     QCOMPARE(said, u"設定ファイル「"_qs + dir.filePath(SettingsName) +
                        u"」を保存できませんでした。\n理由: "_qs + testfiles::FileTooLargeCause);
-    QCOMPARE(contentOf(dir.filePath(SettingsName)), OldContent);
+    QCOMPARE(readFile(dir.filePath(SettingsName)), OldContent);
     QCOMPARE(QDir(dir.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::Hidden),
              QStringList{SettingsName});
 }
@@ -690,7 +687,7 @@ void TestSettingsFile::saveKeepsLinkAndPermissions()
     fillSavedExample(s, w);
     const FileResult result = SaveSettings(dir.path(), s, w);
     QVERIFY2(result.ok(), qPrintable(result.reason));
-    QCOMPARE(contentOf(data), fixture("saved.txt"));
+    QCOMPARE(readFile(data), fixtureBytes(u"settings/saved.txt"_qs));
     QCOMPARE(QFileInfo(settings).isSymLink(), throughLink);
     struct stat info = {};
     QVERIFY(::stat(QFile::encodeName(data).constData(), &info) == 0);

@@ -1,9 +1,9 @@
 // The code settings dialog: codes extracted afresh from the stored links, the change step, the three
 // outcomes of "更新", cancel and the close box, the help labels and where the dialog opens.
 
-#include "tests/testenvironment.h"
-#include "tests/ui/modalscript.h"
-#include "tests/ui/uitestsupport.h"
+#include "tests/support/modalscript.h"
+#include "tests/support/testenvironment.h"
+#include "tests/support/windowtest.h"
 #include "ui/appearance.h"
 #include "ui/codesettingsdialog.h"
 #include "ui/shell.h"

@@ -2,8 +2,8 @@
 // menu's copy and cut, dragging, the X11 selection) gives the box's text with CR LF line breaks, as
 // the copy buttons do, long lines whole.
 
-#include "tests/testenvironment.h"
-#include "tests/ui/uitestsupport.h"
+#include "tests/support/testenvironment.h"
+#include "tests/support/windowtest.h"
 #include "ui/appearance.h"
 #include "ui/textbox.h"
 

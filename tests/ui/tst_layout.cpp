@@ -1,8 +1,8 @@
 // The windows as laid out: sizes, fonts, and every caption whole within its control.
 
-#include "tests/testenvironment.h"
-#include "tests/ui/modalscript.h"
-#include "tests/ui/uitestsupport.h"
+#include "tests/support/modalscript.h"
+#include "tests/support/testenvironment.h"
+#include "tests/support/windowtest.h"
 #include "ui/appearance.h"
 #include "ui/codesettingsdialog.h"
 #include "ui/disclaimerdialog.h"

@@ -4,9 +4,9 @@
 // and the clipboard. (How fast it answers is measured by bench_window.)
 
 #include "core/linkbuilder.h"
-#include "tests/testenvironment.h"
-#include "tests/ui/longtexts.h"
-#include "tests/ui/uitestsupport.h"
+#include "tests/support/longtexts.h"
+#include "tests/support/testenvironment.h"
+#include "tests/support/windowtest.h"
 #include "ui/appearance.h"
 #include "ui/pageloader.h"
 #include "ui/textbox.h"

@@ -2,9 +2,9 @@
 // the output boxes' reactions and the help links.
 
 #include "core/linkbuilder.h"
-#include "tests/testenvironment.h"
-#include "tests/ui/modalscript.h"
-#include "tests/ui/uitestsupport.h"
+#include "tests/support/modalscript.h"
+#include "tests/support/testenvironment.h"
+#include "tests/support/windowtest.h"
 #include "ui/appearance.h"
 #include "ui/mainwindow.h"
 #include "ui/shell.h"
@@ -205,9 +205,7 @@ void TestMainWindow::unwritableLogIsReported()
 {
     Started s;
     QVERIFY(s.started);
-    QFile blocker(s.dir.filePath(u"log"_s)); // a file where the log folder belongs
-    QVERIFY(blocker.open(QIODevice::WriteOnly));
-    blocker.close();
+    QVERIFY(writeFile(s.dir.filePath(u"log"_s), {})); // a file where the log folder belongs
     QString shown;
     ModalScript script;
     script.messageStartingWith(u"リンクを作成しましたが、ログファイルに記録できませんでした。"_s, &shown);

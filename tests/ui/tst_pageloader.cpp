@@ -1,9 +1,10 @@
 #include "core/imageharvest.h"
 #include "core/linkbuilder.h"
 #include "core/webstandard.h"
-#include "tests/testenvironment.h"
-#include "tests/ui/fixtureserver.h"
-#include "tests/ui/processtree.h"
+#include "tests/support/fixtureserver.h"
+#include "tests/support/processtree.h"
+#include "tests/support/testenvironment.h"
+#include "tests/support/webwait.h"
 #include "ui/pageloader.h"
 #include "ui/previewwriter.h"
 
@@ -28,8 +29,6 @@ Q_DECLARE_METATYPE(PageLoad)
 
 namespace {
 
-constexpr int WebWaitMs = 20000;
-
 // A port on which nothing listens: taken from the system, then given back.
 quint16 closedPort()
 {
@@ -39,32 +38,6 @@ quint16 closedPort()
     const quint16 port = probe.serverPort();
     probe.close();
     return port;
-}
-
-QString runScript(QWebEnginePage *page, const QString &script)
-{
-    QString result = u"<no answer>"_qs;
-    bool answered = false;
-    page->runJavaScript(script, QWebEngineScript::ApplicationWorld, [&](const QVariant &value) {
-        result = value.toString();
-        answered = true;
-    });
-    if (!QTest::qWaitFor([&] { return answered; }, WebWaitMs))
-        qWarning("script gave no answer");
-    return result;
-}
-
-QString documentMarkup(QWebEnginePage *page)
-{
-    QString markup;
-    bool answered = false;
-    page->toHtml([&](const QString &html) {
-        markup = html;
-        answered = true;
-    });
-    if (!QTest::qWaitFor([&] { return answered; }, WebWaitMs))
-        qWarning("no markup came back");
-    return markup;
 }
 
 // The same page in a browser on the screen: a shown view of a desktop window's size, with the
@@ -80,7 +53,7 @@ QString shownDocument(const QUrl &url)
     view.load(url);
     if (!finished.wait(WebWaitMs) || !finished.first().first().toBool())
         return {};
-    return runScript(view.page(), u"document.documentElement.outerHTML"_qs);
+    return runScript(view.page(), u"document.documentElement.outerHTML"_qs).value_or(QString());
 }
 
 // The size of the box around the strongly red pixels of the view as drawn; empty when there is none.
@@ -560,8 +533,9 @@ void TestPageLoader::previewShowsPicture()
     QTRY_VERIFY_WITH_TIMEOUT(actualLoaded.count() == 1 && quarterLoaded.count() == 1, WebWaitMs);
     QVERIFY(m_server.requestCount(u"/red40.png"_qs) > requestsBefore);
     const QString body = u"<body style=\"margin:0px;\">"_qs + tag + u"</body>"_qs;
-    QVERIFY2(documentMarkup(actual.page()).contains(body), qPrintable(documentMarkup(actual.page())));
-    QVERIFY(documentMarkup(quarter.page()).contains(body));
+    const QString actualMarkup = pageMarkup(actual.page()).value_or(QString());
+    QVERIFY2(actualMarkup.contains(body), qPrintable(actualMarkup));
+    QVERIFY(pageMarkup(quarter.page()).value_or(QString()).contains(body));
     // The 40 x 40 picture, drawn at its size and at a quarter of it.
     QTRY_COMPARE_WITH_TIMEOUT(redBox(&actual), QSize(40, 40), WebWaitMs);
     QTRY_COMPARE_WITH_TIMEOUT(redBox(&quarter), QSize(10, 10), WebWaitMs);
@@ -594,8 +568,8 @@ void TestPageLoader::previewRunsNoScript()
 
     QTRY_VERIFY_WITH_TIMEOUT(actualLoaded.count() == 1 && quarterLoaded.count() == 1, WebWaitMs);
     QVERIFY(m_server.requestedPaths().contains(u"/missing.png"_qs));
-    QCOMPARE(runScript(quarter.page(), u"document.title"_qs), QString());
-    QCOMPARE(runScript(actual.page(), u"document.title"_qs), QString());
+    QCOMPARE(runScript(quarter.page(), u"document.title"_qs), std::optional<QString>(QString()));
+    QCOMPARE(runScript(actual.page(), u"document.title"_qs), std::optional<QString>(QString()));
     // Nor do they keep the pictures they showed on disk.
     QVERIFY(actual.page()->profile()->isOffTheRecord());
     QVERIFY(quarter.page()->profile()->isOffTheRecord());

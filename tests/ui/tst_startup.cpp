@@ -1,10 +1,10 @@
 // The main window's start-up and shut-down: which dialogs a start shows, in which order and alone,
 // what the code status says, and that every way of closing saves the settings exactly once.
 
-#include "tests/storage/filesizelimit.h"
-#include "tests/testenvironment.h"
-#include "tests/ui/modalscript.h"
-#include "tests/ui/uitestsupport.h"
+#include "tests/support/filesizelimit.h"
+#include "tests/support/modalscript.h"
+#include "tests/support/testenvironment.h"
+#include "tests/support/windowtest.h"
 #include "ui/appearance.h"
 #include "ui/mainwindow.h"
 

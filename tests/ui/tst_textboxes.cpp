@@ -2,7 +2,7 @@
 // pieces, the one-line box that lays out only what it shows, and the list rows drawn from a bounded
 // part of their text. Every text stays whole and exact whatever is shown.
 
-#include "tests/testenvironment.h"
+#include "tests/support/testenvironment.h"
 #include "ui/appearance.h"
 #include "ui/boundedtextdelegate.h"
 #include "ui/linebox.h"

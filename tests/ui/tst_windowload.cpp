@@ -1,8 +1,9 @@
 // The load command, the drop and the previews as the main window runs them, against a loopback server.
 
-#include "tests/testenvironment.h"
-#include "tests/ui/fixtureserver.h"
-#include "tests/ui/uitestsupport.h"
+#include "tests/support/fixtureserver.h"
+#include "tests/support/testenvironment.h"
+#include "tests/support/webwait.h"
+#include "tests/support/windowtest.h"
 #include "ui/appearance.h"
 #include "ui/pageloader.h"
 
@@ -18,22 +19,8 @@ using namespace uitest;
 
 namespace {
 
-constexpr int WebWaitMs = 20000;
-
 const QString EucJpTitle = u"【楽天市場】国産ひのき まな板 30cm 日本製：木工房たなか"_s;
 const QString SjisTitle = u"ソフト表示能力テスト：十字型ソース"_s;
-
-QString markupOf(QWebEngineView *view)
-{
-    QString markup;
-    bool answered = false;
-    view->page()->toHtml([&](const QString &html) {
-        markup = html;
-        answered = true;
-    });
-    QTest::qWaitFor([&] { return answered; }, WebWaitMs);
-    return markup;
-}
 
 QStringList listTexts(const QListWidget *list)
 {
@@ -69,6 +56,12 @@ private:
     QLineEdit *line(const QString &name) const { return m_run->child<QLineEdit>(name); }
     QListWidget *list() const { return m_run->child<QListWidget>(u"List1"_s); }
     QString status() const { return m_run->child<QLabel>(u"LblStatus"_s)->text(); }
+    // Whether the preview's document holds the text; nullopt while the browser gives no answer.
+    std::optional<bool> previewHolds(const QString &name, const QString &text) const
+    {
+        const std::optional<QString> markup = pageMarkup(m_run->child<QWebEngineView>(name)->page());
+        return markup ? std::optional<bool>(markup->contains(text)) : std::nullopt;
+    }
     void load(const QString &urlText)
     {
         line(u"txtUrl"_s)->setText(urlText);
@@ -213,23 +206,21 @@ void TestWindowLoad::drop()
 void TestWindowLoad::previewRefresh()
 {
     const QString picture = url(u"/red40.png"_s);
-    auto *small = m_run->child<QWebEngineView>(u"WebBrowser3"_s);
+    const std::optional<bool> holds(true);
+    const std::optional<bool> lacks(false);
     m_run->choosePicture({picture}, 0);
     QCOMPARE(m_run->box(u"txtTextPrev"_s)->toPlainText(), picture);
-    QTRY_VERIFY_WITH_TIMEOUT(markupOf(m_run->child<QWebEngineView>(u"WebBrowser2"_s)).contains(picture),
-                             WebWaitMs);
-    QTRY_VERIFY_WITH_TIMEOUT(markupOf(small).contains(picture), WebWaitMs);
-    QCOMPARE(small->zoomFactor(), 0.25);
+    QTRY_COMPARE_WITH_TIMEOUT(previewHolds(u"WebBrowser2"_s, picture), holds, WebWaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(previewHolds(u"WebBrowser3"_s, picture), holds, WebWaitMs);
+    QCOMPARE(m_run->child<QWebEngineView>(u"WebBrowser3"_s)->zoomFactor(), 0.25);
 
     m_run->child<QRadioButton>(u"optDivSize_6"_s)->click(); // "300"
-    QTRY_VERIFY_WITH_TIMEOUT(
-        markupOf(m_run->child<QWebEngineView>(u"WebBrowser2"_s)).contains(u"width=\"300\""_s), WebWaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(previewHolds(u"WebBrowser2"_s, u"width=\"300\""_s), holds, WebWaitMs);
 
     // A click with no entry selected: the previews go empty, the URL box keeps the picture.
     list()->clearSelection();
     QCOMPARE(m_run->box(u"txtTextPrev"_s)->toPlainText(), picture);
-    QTRY_VERIFY_WITH_TIMEOUT(!markupOf(m_run->child<QWebEngineView>(u"WebBrowser2"_s)).contains(picture),
-                             WebWaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(previewHolds(u"WebBrowser2"_s, picture), lacks, WebWaitMs);
 }
 
 void TestWindowLoad::widthOptionWithoutSelection()

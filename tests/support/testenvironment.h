@@ -7,7 +7,6 @@
 #include <QDir>
 #include <QTemporaryDir>
 #include <QtTest>
-
 #include <unistd.h>
 
 namespace testenv {
@@ -28,16 +27,16 @@ inline void prepare(const QTemporaryDir &home)
 
 } // namespace testenv
 
-#define LANVORO_TEST_MAIN_IMPL(TestObject, AppClass)                                                   \
-    int main(int argc, char **argv)                                                                    \
-    {                                                                                                  \
-        QTemporaryDir home;                                                                            \
-        testenv::prepare(home);                                                                        \
-        AppClass app(argc, argv);                                                                      \
-        app.setAttribute(Qt::AA_Use96Dpi, true);                                                       \
-        TestObject tc;                                                                                 \
-        QTEST_SET_MAIN_SOURCE_PATH                                                                     \
-        return QTest::qExec(&tc, argc, argv);                                                          \
+#define LANVORO_TEST_MAIN_IMPL(TestObject, AppClass)                                                         \
+    int main(int argc, char **argv)                                                                          \
+    {                                                                                                        \
+        QTemporaryDir home;                                                                                  \
+        testenv::prepare(home);                                                                              \
+        AppClass app(argc, argv);                                                                            \
+        app.setAttribute(Qt::AA_Use96Dpi, true);                                                             \
+        TestObject tc;                                                                                       \
+        QTEST_SET_MAIN_SOURCE_PATH                                                                           \
+        return QTest::qExec(&tc, argc, argv);                                                                \
     }
 
 // For tests of QtCore-only code.

@@ -1,4 +1,4 @@
-#include "tests/ui/modalscript.h"
+#include "tests/support/modalscript.h"
 
 #include <QAbstractButton>
 #include <QApplication>

@@ -47,7 +47,6 @@ public:
     void setRoute(const QString &path, const Route &route);
     // Serves tests/fixtures/pages/<fileName> byte for byte; returns the route for further changes.
     Route &serveFixture(const QString &path, const QString &fileName, const QByteArray &contentType);
-    static QByteArray fixtureBytes(const QString &fileName);
 
     // Paths in the order the requests arrived (query included).
     QStringList requestedPaths() const { return m_requested; }

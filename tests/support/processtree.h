@@ -4,6 +4,8 @@
 // whether a process runs, the CPU time and memory (PSS) of this process and its descendants, and
 // the renderers that a page runs in.
 
+#include "tests/support/testfiles.h"
+
 #include <map>
 #include <QByteArray>
 #include <QDir>
@@ -29,10 +31,9 @@ struct Stat
 // /proc/<pid>/stat: after the parenthesised name come state, ppid, ... utime (14), stime (15).
 inline bool readStat(const QString &pid, Stat *stat)
 {
-    QFile file(u"/proc/"_qs + pid + u"/stat"_qs);
-    if (!file.open(QIODevice::ReadOnly))
+    const QByteArray line = readFile(u"/proc/"_qs + pid + u"/stat"_qs);
+    if (line.isEmpty())
         return false;
-    const QByteArray line = file.readAll();
     const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
     if (fields.size() < 13)
         return false;
@@ -97,10 +98,8 @@ inline double treePssMb()
 {
     double kb = 0;
     for (const qint64 pid : processTree(allProcesses())) {
-        QFile rollup(u"/proc/"_qs + QString::number(pid) + u"/smaps_rollup"_qs);
-        if (!rollup.open(QIODevice::ReadOnly))
-            continue;
-        for (const QByteArray &line : rollup.readAll().split('\n')) {
+        for (const QByteArray &line :
+             readFile(u"/proc/"_qs + QString::number(pid) + u"/smaps_rollup"_qs).split('\n')) {
             if (line.startsWith("Pss:"))
                 kb += line.mid(4).trimmed().split(' ').first().toDouble();
         }

@@ -7,6 +7,7 @@
 #include "core/kakuninstamp.h"
 #include "storage/cp932.h"
 #include "storage/settingsfile.h"
+#include "tests/support/testfiles.h"
 #include "ui/linebox.h"
 #include "ui/mainwindow.h"
 #include "ui/widgettext.h"
@@ -53,10 +54,10 @@ inline QString settingsPath(const QTemporaryDir &dir)
 // Writes the settings file, one CR LF after every line.
 inline void writeSettings(const QTemporaryDir &dir, const QStringList &lines)
 {
-    QFile file(settingsPath(dir));
-    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    QString text;
     for (const QString &line : lines)
-        file.write(EncodeCp932(line + u"\r\n"_s, QuestionMarkFallback));
+        text += line + u"\r\n"_s;
+    QVERIFY(writeFile(settingsPath(dir), EncodeCp932(text, QuestionMarkFallback)));
 }
 
 // A start that shows no dialog: the disclaimer accepted, not to be shown again, and one code set.
@@ -65,17 +66,9 @@ inline QStringList quietStart(const QStringList &more = {})
     return QStringList{u"kakunin | "_s + validStamp(), u"kakuninNext | 0"_s, u"a8matimage | quiet"_s} + more;
 }
 
-inline QString readFile(const QString &path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    return DecodeCp932(file.readAll());
-}
-
 inline QStringList settingsLines(const QTemporaryDir &dir)
 {
-    QString text = readFile(settingsPath(dir));
+    QString text = DecodeCp932(readFile(settingsPath(dir)));
     if (text.endsWith(u"\r\n"_s))
         text.chop(2);
     return text.split(u"\r\n"_s);
@@ -127,7 +120,7 @@ public:
 
     template <class T> T *child(const QString &name) const { return window->findChild<T *>(name); }
     // The day's log, as the fixed clock names it.
-    QString log() const { return readFile(dir.filePath(u"log/log20240506.txt"_s)); }
+    QString log() const { return DecodeCp932(readFile(dir.filePath(u"log/log20240506.txt"_s))); }
     QPlainTextEdit *box(const QString &name) const { return child<QPlainTextEdit>(name); }
     LineBox *title() const { return child<LineBox>(u"txtTitle"_s); }
     void click(const QString &buttonName) const { child<QPushButton>(buttonName)->click(); }

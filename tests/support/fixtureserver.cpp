@@ -1,4 +1,6 @@
-#include "tests/ui/fixtureserver.h"
+#include "tests/support/fixtureserver.h"
+
+#include "tests/support/testfiles.h"
 
 #include <QFile>
 #include <QHostAddress>
@@ -74,18 +76,10 @@ FixtureServer::Route &FixtureServer::serveFixture(const QString &path, const QSt
                                                   const QByteArray &contentType)
 {
     Route route;
-    route.body = fixtureBytes(fileName);
+    route.body = fixtureBytes(u"pages/"_qs + fileName);
     route.contentType = contentType;
     m_routes.insert(path, route);
     return m_routes[path];
-}
-
-QByteArray FixtureServer::fixtureBytes(const QString &fileName)
-{
-    QFile file(QStringLiteral(LANVORO_FIXTURES_DIR "/pages/") + fileName);
-    if (!file.open(QIODevice::ReadOnly))
-        qFatal("missing fixture %s", qPrintable(fileName));
-    return file.readAll();
 }
 
 void FixtureServer::onNewConnection()

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+// Whole files for the tests: read and written byte for byte, and the small files under tests/fixtures.
+
+// The file's bytes; empty when it cannot be read.
+QByteArray readFile(const QString &path);
+
+// True when the file now holds exactly these bytes.
+bool writeFile(const QString &path, const QByteArray &bytes);
+
+// The bytes of tests/fixtures/<relativePath>, such as "pages/bare.html"; a missing fixture ends the
+// test program, as no test can go on without it.
+QByteArray fixtureBytes(const QString &relativePath);
