@@ -13,7 +13,7 @@
 
 #include "tests/support/fixtureserver.h"
 #include "tests/support/processtree.h"
-#include "ui/pageloader.h"
+#include "ui/pageload/pageloader.h"
 
 #include <algorithm>
 #include <benchmark/benchmark.h>

@@ -13,7 +13,7 @@
 #include "ui/appearance.h"
 #include "ui/linebox.h"
 #include "ui/mainwindow.h"
-#include "ui/pageloader.h"
+#include "ui/pageload/pageloader.h"
 #include "ui/textbox.h"
 
 #include <benchmark/benchmark.h>

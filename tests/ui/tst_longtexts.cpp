@@ -8,7 +8,7 @@
 #include "tests/support/testenvironment.h"
 #include "tests/support/windowtest.h"
 #include "ui/appearance.h"
-#include "ui/pageloader.h"
+#include "ui/pageload/pageloader.h"
 #include "ui/textbox.h"
 
 #include <QClipboard>

@@ -5,7 +5,7 @@
 #include "tests/support/webwait.h"
 #include "tests/support/windowtest.h"
 #include "ui/appearance.h"
-#include "ui/pageloader.h"
+#include "ui/pageload/pageloader.h"
 
 #include <QDropEvent>
 #include <QLabel>

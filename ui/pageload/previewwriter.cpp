@@ -1,4 +1,4 @@
-#include "ui/previewwriter.h"
+#include "ui/pageload/previewwriter.h"
 
 #include <QUrl>
 #include <QWebEnginePage>

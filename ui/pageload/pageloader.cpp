@@ -1,4 +1,4 @@
-#include "ui/pageloader.h"
+#include "ui/pageload/pageloader.h"
 
 #include "core/imageharvest.h"
 #include "core/webstandard.h"

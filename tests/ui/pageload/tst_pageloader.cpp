@@ -5,8 +5,8 @@
 #include "tests/support/processtree.h"
 #include "tests/support/testenvironment.h"
 #include "tests/support/webwait.h"
-#include "ui/pageloader.h"
-#include "ui/previewwriter.h"
+#include "ui/pageload/pageloader.h"
+#include "ui/pageload/previewwriter.h"
 
 #include <memory>
 #include <QApplication>
