@@ -21,7 +21,6 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
-#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QTimer>
@@ -150,6 +149,14 @@ struct Bench
 
 Bench *bench = nullptr;
 
+// The title box and the picture list filled as the window fills them after a load.
+void fill(const LoadDisplay &display, QLineEdit &title, QListWidget &list)
+{
+    title.setText(display.title.value_or(title.text()));
+    list.clear();
+    list.addItems(display.pictures);
+}
+
 // The load command on the shop page of so many MB: the loader and the window's three controls.
 struct ShopPageLoad
 {
@@ -160,7 +167,7 @@ struct ShopPageLoad
     {
         const LoadOutcome outcome = loader.load(url);
         readAt = clock.nsecsElapsed();
-        showLoadDisplay(loadDisplay(outcome), &status, &title, &list);
+        fill(loadDisplay(outcome), title, list);
         return outcome.result;
     }
     void label(benchmark::State &state, PageLoad result) const
@@ -175,7 +182,6 @@ struct ShopPageLoad
     int mb;
     QString url;
     PageLoader loader{LoadTimeoutMs};
-    QLabel status;
     QLineEdit title;
     QListWidget list;
     QElapsedTimer clock;
@@ -249,7 +255,6 @@ BENCHMARK(LoadMemory)->Arg(16)->Iterations(2)->UseManualTime()->Unit(benchmark::
 void CompletionToList(benchmark::State &state)
 {
     PageLoader loader(LoadTimeoutMs);
-    QLabel status;
     QLineEdit title;
     QListWidget list;
     QElapsedTimer clock;
@@ -260,7 +265,7 @@ void CompletionToList(benchmark::State &state)
     qsizetype htmlChars = 0;
     for (auto _ : state) {
         const LoadOutcome outcome = loader.load(url);
-        showLoadDisplay(loadDisplay(outcome), &status, &title, &list);
+        fill(loadDisplay(outcome), title, list);
         const qint64 filledAt = clock.nsecsElapsed();
         if (outcome.result != PageLoad::Completed || list.count() != bench->pictures[1]) {
             state.SkipWithError("the page did not load whole");

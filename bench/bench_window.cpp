@@ -22,7 +22,6 @@
 #include <QDateTime>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -55,9 +54,9 @@ LoadDisplay displayFor(Case which)
 {
     switch (which.kind) {
     case Kind::Picture:
-        return {u"OK"_s, u"商品"_s, {pictureUrl(which.size, 0)}};
+        return {u"商品"_s, {pictureUrl(which.size, 0)}};
     case Kind::Title:
-        return {u"OK"_s, longTitle(which.size), {pictureUrl(64, 0)}};
+        return {longTitle(which.size), {pictureUrl(64, 0)}};
     case Kind::List:
         break;
     }
@@ -65,7 +64,7 @@ LoadDisplay displayFor(Case which)
     pictures.reserve(which.size);
     for (int i = 0; i < which.size; ++i)
         pictures << pictureUrl(EntryLength, i);
-    return {u"OK"_s, u"商品"_s, pictures};
+    return {u"商品"_s, pictures};
 }
 
 double residentMegabytes()
@@ -95,7 +94,7 @@ struct Window
 
     void show(const LoadDisplay &display) const
     {
-        showLoadDisplay(display, child<QLabel>(u"LblStatus"_s), child<LineBox>(u"txtTitle"_s), list());
+        showLoadDisplay(display, child<LineBox>(u"txtTitle"_s), list());
     }
 
     // As the user goes on after the load: a picture chosen, the links created.

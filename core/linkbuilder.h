@@ -6,6 +6,14 @@
 #include <QString>
 #include <QStringView>
 
+// The three output boxes' texts, as they stand (CR LF line breaks).
+struct LinkBoxes
+{
+    QString imageLink;
+    QString textLink;
+    QString mailLink;
+};
+
 // Caption of the width option that adds no width attribute.
 inline constexpr QStringView NoWidthCaption = u"指定無し";
 

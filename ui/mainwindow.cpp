@@ -1,5 +1,6 @@
 #include "ui/mainwindow.h"
 
+#include "core/copytext.h"
 #include "core/linkbuilder.h"
 #include "core/webstandard.h"
 #include "lanvoro/uiconfig.h"
@@ -39,6 +40,28 @@ namespace {
 
 constexpr int OptionCount = 15;
 constexpr int LogoSize = 120;
+
+// Captions of LblStatus.
+constexpr QStringView StatusLoading = u"Loading";
+constexpr QStringView StatusOk = u"OK";
+constexpr QStringView StatusTimeout = u"Timeout";
+constexpr QStringView StatusError = u"Error";
+
+// LblStatus once the wait has ended; a cancelled wait has no caption of its own.
+QString statusCaption(PageLoad result)
+{
+    switch (result) {
+    case PageLoad::Completed:
+        return StatusOk.toString();
+    case PageLoad::TimedOut:
+        return StatusTimeout.toString();
+    case PageLoad::Failed:
+        return StatusError.toString();
+    case PageLoad::Cancelled:
+        break;
+    }
+    return {};
+}
 
 // chkBr's state as the settings and the copy command count it: 0 unchecked, 1 checked, 2 grayed.
 int brState(const QCheckBox *box)
@@ -81,6 +104,15 @@ bool isCodeSet(const QString &code)
 }
 
 } // namespace
+
+void showLoadDisplay(const LoadDisplay &display, LineBox *title, QListWidget *list)
+{
+    list->clear();
+    if (display.title)
+        title->setText(*display.title);
+    list->addItems(display.pictures);
+    list->setCurrentRow(-1);
+}
 
 MainWindow::MainWindow(ProgramState &state, const QString &workingDirectory, Clock clock, QWidget *parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
@@ -360,12 +392,17 @@ void MainWindow::loadCommand()
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);
     m_ui->LblStatus->setText(StatusLoading.toString());
     const LoadOutcome outcome = m_loader->load(m_ui->txtUrl->text());
-    if (outcome.result != PageLoad::Cancelled) {
-        // Emptying the list is no choice of the user's: the previews keep the picture chosen before.
-        const QSignalBlocker quietList(m_ui->List1);
-        showLoadDisplay(loadDisplay(outcome), m_ui->LblStatus, m_ui->txtTitle, m_ui->List1);
-    }
+    if (outcome.result != PageLoad::Cancelled)
+        showLoadOutcome(outcome);
     QGuiApplication::restoreOverrideCursor();
+}
+
+void MainWindow::showLoadOutcome(const LoadOutcome &outcome)
+{
+    m_ui->LblStatus->setText(statusCaption(outcome.result));
+    // Emptying the list is no choice of the user's: the previews keep the picture chosen before.
+    const QSignalBlocker quietList(m_ui->List1);
+    showLoadDisplay(loadDisplay(outcome), m_ui->txtTitle, m_ui->List1);
 }
 
 void MainWindow::onList1Clicked()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/clock.h"
+#include "core/loaddisplay.h"
 #include "storage/linklog.h"
 #include "storage/settingsfile.h"
 #include "ui/twips.h"
@@ -11,13 +12,19 @@
 #include <QWidget>
 
 class FittingLabel;
+class LineBox;
 class PageLoader;
 class PreviewWriter;
 class QButtonGroup;
+class QListWidget;
 
 namespace Ui {
 class MainWindow;
 }
+
+// Fills the title box and the picture list as a load leaves them, without pumping events; no list
+// entry is selected afterwards.
+void showLoadDisplay(const LoadDisplay &display, LineBox *title, QListWidget *list);
 
 // The main window "Lanvoro": the four work steps, the previews, the output boxes and the status bar.
 // It lives for the whole run; closing it (exit button, close box, refused disclaimer) saves the
@@ -67,6 +74,7 @@ private:
     void ShowCodeStatus();
     void placeStatusBar();
     void loadCommand();
+    void showLoadOutcome(const LoadOutcome &outcome);
     void previewRefresh();
     void createLinks();
     LinkBoxes linkBoxes() const;

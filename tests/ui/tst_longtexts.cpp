@@ -12,7 +12,6 @@
 #include "ui/textbox.h"
 
 #include <QClipboard>
-#include <QLabel>
 #include <QLineEdit>
 
 using namespace Qt::Literals::StringLiterals;
@@ -85,7 +84,7 @@ void TestLongTexts::stayWhole()
     s.child<QLineEdit>(u"txtUrl"_s)->setText(url);
     auto *list = s.child<QListWidget>(u"List1"_s);
 
-    showLoadDisplay({u"OK"_s, title, pictures}, s.child<QLabel>(u"LblStatus"_s), s.title(), list);
+    showLoadDisplay({title, pictures}, s.title(), list);
     s.window->repaint();
     QVERIFY(listTexts(list) == pictures);
     QVERIFY(same(s.title()->text(), title));

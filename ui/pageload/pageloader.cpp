@@ -1,8 +1,5 @@
 #include "ui/pageload/pageloader.h"
 
-#include "core/imageharvest.h"
-#include "core/webstandard.h"
-
 #include <algorithm>
 #include <QEventLoop>
 #include <QFontDatabase>
@@ -363,19 +360,4 @@ void PageLoader::decide(PageLoad result, const QString &html)
         wait->outcome = m_lastOutcome;
         wait->loop.exit();
     }
-}
-
-LoadDisplay loadDisplay(const LoadOutcome &outcome)
-{
-    switch (outcome.result) {
-    case PageLoad::Completed:
-        return {StatusOk.toString(), GetHtmlTitle(outcome.html), HarvestImageUrls(outcome.html)};
-    case PageLoad::TimedOut:
-        return {StatusTimeout.toString(), std::nullopt, {}};
-    case PageLoad::Failed:
-        return {StatusError.toString(), std::nullopt, {}};
-    case PageLoad::Cancelled:
-        break;
-    }
-    return {QString(), std::nullopt, {}};
 }

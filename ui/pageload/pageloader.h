@@ -1,12 +1,11 @@
 #pragma once
 
+#include "core/loaddisplay.h"
+
 #include <memory>
-#include <optional>
 #include <QList>
 #include <QObject>
 #include <QString>
-#include <QStringList>
-#include <QStringView>
 #include <QTimer>
 #include <QUrl>
 #include <utility>
@@ -15,51 +14,6 @@ class QWebEngineLoadingInfo;
 class QWebEnginePage;
 class QWebEngineProfile;
 class QWebEngineView;
-
-// How the wait of one load command ended.
-enum class PageLoad
-{
-    Completed, // the browser holds the loaded document (an HTTP error page with a body included)
-    TimedOut,  // no document within the time-out; the navigation was stopped
-    Failed,    // the browser could not load the URL (bad URL, unreachable, refused, a download)
-    Cancelled, // cancelAll(), or the event loops were told to quit
-};
-
-struct LoadOutcome
-{
-    PageLoad result = PageLoad::Cancelled;
-    QString html; // outerHTML of the document element when Completed ("" if it has none), else ""
-};
-
-// Captions of LblStatus.
-inline constexpr QStringView StatusLoading = u"Loading";
-inline constexpr QStringView StatusOk = u"OK";
-inline constexpr QStringView StatusTimeout = u"Timeout";
-inline constexpr QStringView StatusError = u"Error";
-
-// What the window shows after a load: the status caption, the title (nullopt keeps the title box as
-// the user left it) and the picture list, which always replaces the old one.
-struct LoadDisplay
-{
-    QString status;
-    std::optional<QString> title;
-    QStringList pictures;
-};
-
-LoadDisplay loadDisplay(const LoadOutcome &outcome);
-
-// Fills the window's controls without pumping events; no list entry is selected afterwards. Any
-// title box with setText() serves, as does any list with clear(), addItems() and setCurrentRow().
-template <class StatusLabel, class TitleBox, class PictureList>
-void showLoadDisplay(const LoadDisplay &display, StatusLabel *status, TitleBox *title, PictureList *list)
-{
-    status->setText(display.status);
-    list->clear();
-    if (display.title)
-        title->setText(*display.title);
-    list->addItems(display.pictures);
-    list->setCurrentRow(-1);
-}
 
 // The hidden browser of the load command ("WebBrowser1"): a page with a private, off-the-record
 // profile that runs the product page's scripts but opens no window, starts no download and is

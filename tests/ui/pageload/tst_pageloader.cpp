@@ -12,9 +12,6 @@
 #include <QApplication>
 #include <QDir>
 #include <QImage>
-#include <QLabel>
-#include <QLineEdit>
-#include <QListWidget>
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTimer>
@@ -100,8 +97,6 @@ private Q_SLOTS:
     void cancelAllEndsEveryWait();
     void refusesWindowsAndDownloads();
     void deniesPermissions();
-    void showsOutcome_data();
-    void showsOutcome();
 
     void previewText();
     void previewShowsPicture();
@@ -210,7 +205,6 @@ void TestPageLoader::loadsPage()
     QVERIFY2(outcome.html.startsWith(u"<html"), qPrintable(outcome.html.left(80)));
     QVERIFY(outcome.html.endsWith(u"</html>"));
     const LoadDisplay display = loadDisplay(outcome);
-    QCOMPARE(display.status, u"OK"_qs);
     QCOMPARE(display.title, std::optional<QString>(title));
     QVERIFY2(display.pictures == pictures,
              qPrintable(display.pictures.join(u'\n') + u"\n"_qs + outcome.html));
@@ -237,9 +231,7 @@ void TestPageLoader::loadsDocumentsThatAreNoPages()
 
     QCOMPARE(outcome.result, PageLoad::Completed);
     QVERIFY2(outcome.html.contains(shownText), qPrintable(outcome.html));
-    const LoadDisplay display = loadDisplay(outcome);
-    QCOMPARE(display.status, u"OK"_qs);
-    QCOMPARE(display.pictures, listsItself ? QStringList{url(path)} : QStringList());
+    QCOMPARE(loadDisplay(outcome).pictures, listsItself ? QStringList{url(path)} : QStringList());
 }
 
 void TestPageLoader::failures_data()
@@ -271,7 +263,6 @@ void TestPageLoader::failures()
 
     QCOMPARE(outcome.result, PageLoad::Failed);
     QCOMPARE(outcome.html, QString());
-    QCOMPARE(loadDisplay(outcome).status, u"Error"_qs);
     QCOMPARE(m_server.requestedPaths().size() > requestsBefore, reachesServer);
 }
 
@@ -308,7 +299,6 @@ void TestPageLoader::timesOut()
     m_loader->setTimeoutMs(300);
     const LoadOutcome outcome = m_loader->load(url(u"/never.html"_qs));
     QCOMPARE(outcome.result, PageLoad::TimedOut);
-    QCOMPARE(loadDisplay(outcome).status, u"Timeout"_qs);
     QVERIFY(!m_loader->pageLoaded());
     QTRY_VERIFY_WITH_TIMEOUT(!m_loader->page()->isLoading(), WebWaitMs);
 
@@ -456,54 +446,6 @@ void TestPageLoader::deniesPermissions()
     QCOMPARE(outcome.result, PageLoad::Completed);
     QCOMPARE(GetHtmlTitle(outcome.html), u"denied"_qs);
     QCOMPARE(asked.count(), 1);
-}
-
-void TestPageLoader::showsOutcome_data()
-{
-    QTest::addColumn<PageLoad>("result");
-    QTest::addColumn<QString>("html");
-    QTest::addColumn<QString>("status");
-    QTest::addColumn<QString>("title"); // the box held "前の商品"
-    QTest::addColumn<QStringList>("pictures");
-
-    QTest::newRow("completed") << PageLoad::Completed
-                               << u"<html><head><title>新しい商品</title></head><body>"
-                                  u"<img src=\"http://a/2.jpg\"><img src=\"http://a/1.jpg\"></body></html>"_qs
-                               << u"OK"_qs << u"新しい商品"_qs
-                               << QStringList{u"http://a/2.jpg"_qs, u"http://a/1.jpg"_qs};
-    QTest::newRow("completed, nothing in it")
-        << PageLoad::Completed << QString() << u"OK"_qs << QString() << QStringList();
-    QTest::newRow("timed out") << PageLoad::TimedOut << QString() << u"Timeout"_qs << u"前の商品"_qs
-                               << QStringList();
-    QTest::newRow("failed") << PageLoad::Failed << QString() << u"Error"_qs << u"前の商品"_qs
-                            << QStringList();
-    QTest::newRow("cancelled") << PageLoad::Cancelled << QString() << QString() << u"前の商品"_qs
-                               << QStringList();
-}
-
-void TestPageLoader::showsOutcome()
-{
-    QFETCH(PageLoad, result);
-    QFETCH(QString, html);
-    QFETCH(QString, status);
-    QFETCH(QString, title);
-    QFETCH(QStringList, pictures);
-    QLabel statusLabel(u"Loading"_qs);
-    QLineEdit titleBox(u"前の商品"_qs);
-    QListWidget list;
-    list.addItems({u"http://old/1.jpg"_qs, u"http://old/2.jpg"_qs});
-    list.setCurrentRow(1);
-
-    showLoadDisplay(loadDisplay({result, html}), &statusLabel, &titleBox, &list);
-
-    QCOMPARE(statusLabel.text(), status);
-    QCOMPARE(titleBox.text(), title);
-    QStringList shown;
-    for (int row = 0; row < list.count(); ++row)
-        shown.append(list.item(row)->text());
-    QCOMPARE(shown, pictures);
-    QCOMPARE(list.currentRow(), -1);
-    QVERIFY(list.selectedItems().isEmpty());
 }
 
 void TestPageLoader::previewText()
