@@ -1,11 +1,13 @@
 #include "app/commandline.h"
 #include "app/singlecopy.h"
 #include "app/windowsystemstart.h"
+#include "lanvoro/uiconfig.h"
 #include "storage/programstate.h"
 #include "storage/workingfolderlock.h"
 #include "ui/appearance.h"
 #include "ui/mainwindow.h"
 #include "ui/messagebox.h"
+#include "ui/shell.h"
 
 #include <cstdio>
 #include <QApplication>
@@ -86,7 +88,7 @@ int main(int argc, char **argv)
         return 1;
 
     ProgramState state;
-    MainWindow window(state, QDir::currentPath());
+    MainWindow window(state, QDir::currentPath(), {systemClock(), OpenUrl, LoadTimeoutMs});
     if (!window.runLoadStep())
         return 0;
     window.show();

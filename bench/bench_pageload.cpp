@@ -165,7 +165,7 @@ struct ShopPageLoad
 
     PageLoad run()
     {
-        const LoadOutcome outcome = loader.load(url);
+        const LoadOutcome outcome = loader.load(url, LoadTimeoutMs);
         readAt = clock.nsecsElapsed();
         fill(loadDisplay(outcome), title, list);
         return outcome.result;
@@ -181,7 +181,7 @@ struct ShopPageLoad
 
     int mb;
     QString url;
-    PageLoader loader{LoadTimeoutMs};
+    PageLoader loader;
     QLineEdit title;
     QListWidget list;
     QElapsedTimer clock;
@@ -254,7 +254,7 @@ BENCHMARK(LoadMemory)->Arg(16)->Iterations(2)->UseManualTime()->Unit(benchmark::
 
 void CompletionToList(benchmark::State &state)
 {
-    PageLoader loader(LoadTimeoutMs);
+    PageLoader loader;
     QLineEdit title;
     QListWidget list;
     QElapsedTimer clock;
@@ -264,7 +264,7 @@ void CompletionToList(benchmark::State &state)
     const QString url = bench->url(u"/item1.html"_qs);
     qsizetype htmlChars = 0;
     for (auto _ : state) {
-        const LoadOutcome outcome = loader.load(url);
+        const LoadOutcome outcome = loader.load(url, LoadTimeoutMs);
         fill(loadDisplay(outcome), title, list);
         const qint64 filledAt = clock.nsecsElapsed();
         if (outcome.result != PageLoad::Completed || list.count() != bench->pictures[1]) {
@@ -282,14 +282,14 @@ BENCHMARK(CompletionToList)->UseManualTime()->Unit(benchmark::kMillisecond)->Ite
 // Arg 0: the wait follows a small page; Arg 1: it follows the 1 MB shop page.
 void WaitCpu(benchmark::State &state)
 {
-    PageLoader loader(LoadTimeoutMs);
+    PageLoader loader;
     const QString held = bench->url(u"/held.html"_qs);
     const QString before = state.range(0) == 0 ? held : bench->url(u"/item1.html"_qs);
     double selfShare = 0;
     double helperShare = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        loader.load(before);
+        loader.load(before, LoadTimeoutMs);
         state.ResumeTiming();
         // Sampled inside the wait, clear of the navigation's start and of the answer.
         QElapsedTimer clock;
@@ -307,7 +307,7 @@ void WaitCpu(benchmark::State &state)
             helperShare += (treeCpuSeconds(true) - helpers0) / wall;
             window = clock.nsecsElapsed();
         });
-        if (loader.load(held).result != PageLoad::Completed) {
+        if (loader.load(held, LoadTimeoutMs).result != PageLoad::Completed) {
             state.SkipWithError("the held page did not load");
             break;
         }
@@ -323,11 +323,11 @@ void IdleAfterBusyTimer(benchmark::State &state)
 {
     constexpr int SettleMs = 30000;
     constexpr int WindowMs = 5000;
-    PageLoader loader(LoadTimeoutMs);
+    PageLoader loader;
     PageLoad result = PageLoad::Completed;
     double share = 0;
     for (auto _ : state) {
-        result = loader.load(bench->url(u"/busy_timer.html"_qs)).result;
+        result = loader.load(bench->url(u"/busy_timer.html"_qs), LoadTimeoutMs).result;
         pumpFor(SettleMs);
         const double cpu0 = treeCpuSeconds();
         pumpFor(WindowMs);
@@ -343,16 +343,15 @@ void AfterRunawayScript(benchmark::State &state)
 {
     constexpr int TimeoutMs = 1000;
     constexpr int WatchMs = 3000;
-    PageLoader loader(TimeoutMs);
+    PageLoader loader;
     std::vector<double> gone, firstSecond, nextLoad;
     PageLoad result = PageLoad::TimedOut;
     PageLoad nextResult = PageLoad::Completed;
     for (auto _ : state) {
         qint64 renderer = 0;
         {
-            const RendererLookUp lookUp(loader.page());
-            loader.setTimeoutMs(TimeoutMs);
-            result = loader.load(bench->url(u"/busy.html"_qs)).result;
+            const RendererLookUp lookUp(loader.findChild<QWebEnginePage *>(u"WebBrowser1"_qs));
+            result = loader.load(bench->url(u"/busy.html"_qs), TimeoutMs).result;
             if (!lookUp.pids().isEmpty())
                 renderer = lookUp.pids().last();
         }
@@ -375,9 +374,8 @@ void AfterRunawayScript(benchmark::State &state)
         gone.push_back(goneAt >= 0 ? double(goneAt) : double(WatchMs));
         firstSecond.push_back(100 * std::max(0.0, cpuAtOneSecond - cpu0));
 
-        loader.setTimeoutMs(LoadTimeoutMs);
         clock.restart();
-        nextResult = loader.load(bench->url(u"/bare.html"_qs)).result;
+        nextResult = loader.load(bench->url(u"/bare.html"_qs), LoadTimeoutMs).result;
         nextLoad.push_back(double(clock.elapsed()));
         state.SetIterationTime(double(gone.back()) / 1000.0);
     }

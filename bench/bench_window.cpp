@@ -6,6 +6,7 @@
 // hides part of the drawing cost.
 
 #include "core/kakuninstamp.h"
+#include "lanvoro/uiconfig.h"
 #include "storage/programstate.h"
 #include "tests/support/longtexts.h"
 #include "tests/support/testenvironment.h"
@@ -13,7 +14,7 @@
 #include "ui/appearance.h"
 #include "ui/linebox.h"
 #include "ui/mainwindow.h"
-#include "ui/pageload/pageloader.h"
+#include "ui/shell.h"
 #include "ui/textbox.h"
 
 #include <benchmark/benchmark.h>
@@ -83,7 +84,8 @@ struct Window
                   (u"kakunin | "_s + stamp +
                    u"\r\nkakuninNext | 0\r\na8matimage | IMG\r\na8mattext | TXT\r\na8matmail | MAIL\r\n"_s)
                       .toLatin1());
-        window = std::make_unique<MainWindow>(state, dir.path());
+        window = std::make_unique<MainWindow>(state, dir.path(),
+                                              MainWindowDependencies{systemClock(), OpenUrl, LoadTimeoutMs});
         window->runLoadStep();
         window->show();
         (void)QTest::qWaitForWindowExposed(window.get());

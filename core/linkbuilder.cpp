@@ -44,6 +44,11 @@ QString MakeImageTag(const std::optional<QString> &pictureUrl, QStringView width
     return concat({u"<img border=\"0\" alt=\"\" src=\"", *pictureUrl, u"\"", width, u">"});
 }
 
+QString previewText(QStringView imageTag)
+{
+    return concat({u"<HTML><BODY style=\"margin:0px;\">", imageTag, u"</BODY></HTML>"});
+}
+
 QString MakeImageLink(QStringView code, QStringView urlText, QStringView imageTag)
 {
     return concat({anchorStart(code, urlText), CrLf, imageTag, u"</a>", CrLf, impressionPixel(code)});

@@ -21,6 +21,9 @@ inline constexpr QStringView NoWidthCaption = u"指定無し";
 // NoWidthCaption (or "") adds ` width="caption" `.
 QString MakeImageTag(const std::optional<QString> &pictureUrl, QStringView widthCaption);
 
+// The document both previews show for an img tag ("" gives an empty preview).
+QString previewText(QStringView imageTag);
+
 // The three link texts, lines separated by CR LF, no line end after the last line.
 QString MakeImageLink(QStringView code, QStringView urlText, QStringView imageTag);
 QString MakeTextLink(QStringView code, QStringView urlText, QStringView title);

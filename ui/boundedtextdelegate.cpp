@@ -1,24 +1,6 @@
 #include "ui/boundedtextdelegate.h"
 
-#include <QStringView>
-
-QString BoundedTextDelegate::drawnText(const QString &text)
-{
-    if (text.size() <= DrawnLength)
-        return text;
-    qsizetype head = DrawnLength / 2;
-    if (text[head].isLowSurrogate())
-        --head;
-    qsizetype tail = text.size() - DrawnLength / 2;
-    if (text[tail].isLowSurrogate())
-        ++tail;
-    QString drawn;
-    drawn.reserve(head + 1 + text.size() - tail);
-    drawn.append(QStringView(text).first(head));
-    drawn.append(u'…');
-    drawn.append(QStringView(text).sliced(tail));
-    return drawn;
-}
+#include "core/boundedtext.h"
 
 QSize BoundedTextDelegate::sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const
 {
@@ -29,5 +11,5 @@ QSize BoundedTextDelegate::sizeHint(const QStyleOptionViewItem &option, const QM
 void BoundedTextDelegate::initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const
 {
     QStyledItemDelegate::initStyleOption(option, index);
-    option->text = drawnText(option->text);
+    option->text = boundedText(option->text, DrawnLength);
 }

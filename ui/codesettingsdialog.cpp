@@ -18,7 +18,8 @@ const QColor DarkRed(192, 0, 0);
 
 } // namespace
 
-CodeSettingsDialog::CodeSettingsDialog(ProgramState &state, QPoint ownerTopLeft, QWidget *parent)
+CodeSettingsDialog::CodeSettingsDialog(ProgramState &state, QPoint ownerTopLeft, UrlOpener openUrl,
+                                       QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
                           Qt::MSWindowsFixedSizeDialogHint),
       m_ui(std::make_unique<Ui::CodeSettingsDialog>()), m_state(state)
@@ -36,7 +37,8 @@ CodeSettingsDialog::CodeSettingsDialog(ProgramState &state, QPoint ownerTopLeft,
     for (int slot = 0; slot < SlotCount; ++slot)
         connect(m_boxes[slot], &QPlainTextEdit::textChanged, this, [this, slot] { extractCode(slot); });
     for (ClickLabel *help : {m_ui->Label1_0, m_ui->Label1_1, m_ui->Label1_2, m_ui->Label1_3})
-        connect(help, &ClickLabel::clicked, this, [] { OpenUrl(HelpSiteBase() + u"doc002.html#idx002"_s); });
+        connect(help, &ClickLabel::clicked, this,
+                [openUrl] { openUrl(HelpSiteBase() + u"doc002.html#idx002"_s); });
     connect(m_ui->cmdOk, &QPushButton::clicked, this, &CodeSettingsDialog::onUpdateClicked);
     connect(m_ui->Command3, &QPushButton::clicked, this, &QDialog::reject);
 

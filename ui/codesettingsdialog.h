@@ -1,6 +1,7 @@
 #pragma once
 
 #include "storage/programstate.h"
+#include "ui/shell.h"
 
 #include <array>
 #include <memory>
@@ -21,8 +22,10 @@ class CodeSettingsDialog final : public QDialog
     Q_OBJECT
 
 public:
-    // Opens 300 twips right of and below `ownerTopLeft`, the main window's position.
-    CodeSettingsDialog(ProgramState &state, QPoint ownerTopLeft, QWidget *parent = nullptr);
+    // Opens 300 twips right of and below `ownerTopLeft`, the main window's position; its help labels
+    // open their page with `openUrl`.
+    CodeSettingsDialog(ProgramState &state, QPoint ownerTopLeft, UrlOpener openUrl,
+                       QWidget *parent = nullptr);
     ~CodeSettingsDialog() override;
 
 private Q_SLOTS:

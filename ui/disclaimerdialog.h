@@ -28,9 +28,6 @@ public:
     DisclaimerDialog(ProgramState &state, Clock clock, QWidget *parent = nullptr);
     ~DisclaimerDialog() override;
 
-    // The body: five lines, each ending in a line break.
-    static QString bodyText();
-
 private Q_SLOTS:
     void onAcceptClicked();
 

@@ -3,7 +3,6 @@
 #include "core/copytext.h"
 #include "core/linkbuilder.h"
 #include "core/webstandard.h"
-#include "lanvoro/uiconfig.h"
 #include "ui/appearance.h"
 #include "ui/boundedtextdelegate.h"
 #include "ui/codesettingsdialog.h"
@@ -114,15 +113,16 @@ void showLoadDisplay(const LoadDisplay &display, LineBox *title, QListWidget *li
     list->setCurrentRow(-1);
 }
 
-MainWindow::MainWindow(ProgramState &state, const QString &workingDirectory, Clock clock, QWidget *parent)
+MainWindow::MainWindow(ProgramState &state, const QString &workingDirectory,
+                       MainWindowDependencies dependencies, QWidget *parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
                           Qt::MSWindowsFixedSizeDialogHint),
       m_ui(std::make_unique<Ui::MainWindow>()), m_state(state), m_workingDirectory(workingDirectory),
-      m_clock(std::move(clock))
+      m_dependencies(std::move(dependencies))
 {
     m_ui->setupUi(this);
     setFixedSize(size());
-    m_loader = new PageLoader(LoadTimeoutMs, this);
+    m_loader = new PageLoader(this);
     m_previews = new PreviewWriter(m_ui->WebBrowser2, m_ui->WebBrowser3, this);
     setUpControls();
     connectControls();
@@ -198,8 +198,9 @@ void MainWindow::connectControls()
     connect(m_statusPanel, &FittingLabel::drawnLinesChanged, this, &MainWindow::placeStatusBar);
     for (TextBox *box : {m_ui->txtA8ImageLink, m_ui->txtA8TextLink})
         connect(box, &TextBox::clicked, this, [box] { TrimAndSelectAll(box); });
-    connect(m_ui->lblLanvoro, &ClickLabel::clicked, this, [] { OpenUrl(HelpSiteBase()); });
-    connect(m_ui->Label1, &ClickLabel::clicked, this, [] { OpenUrl(HelpSiteBase() + u"doc003.html"_s); });
+    connect(m_ui->lblLanvoro, &ClickLabel::clicked, this, [this] { m_dependencies.openUrl(HelpSiteBase()); });
+    connect(m_ui->Label1, &ClickLabel::clicked, this,
+            [this] { m_dependencies.openUrl(HelpSiteBase() + u"doc003.html"_s); });
     // A grayed state comes only from the settings file; the user's clicks toggle checked and unchecked.
     connect(m_ui->chkBr, &QCheckBox::clicked, this, [this] { m_ui->chkBr->setTristate(false); });
 }
@@ -281,13 +282,13 @@ TwipsPosition MainWindow::windowPosition() const
 
 bool MainWindow::showDisclaimer()
 {
-    DisclaimerDialog dialog(m_state, m_clock, dialogParent());
+    DisclaimerDialog dialog(m_state, m_dependencies.clock, dialogParent());
     return dialog.exec() != DisclaimerDialog::Refused;
 }
 
 void MainWindow::showCodeSettings()
 {
-    CodeSettingsDialog dialog(m_state, pos(), dialogParent());
+    CodeSettingsDialog dialog(m_state, pos(), m_dependencies.openUrl, dialogParent());
     dialog.exec();
     ShowCodeStatus();
 }
@@ -340,7 +341,7 @@ void MainWindow::onCreateClicked()
         return;
     }
     createLinks();
-    const FileResult logged = AppendLinkLog(m_workingDirectory, linkBoxes(), m_clock);
+    const FileResult logged = AppendLinkLog(m_workingDirectory, linkBoxes(), m_dependencies.clock);
     if (!logged.ok())
         ShowFileProblem(this, u"リンクを作成しましたが、ログファイルに記録できませんでした。"_s,
                         logged.reason);
@@ -391,7 +392,7 @@ void MainWindow::loadCommand()
     // Over every control, the text boxes and the hand-pointer labels included.
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);
     m_ui->LblStatus->setText(StatusLoading.toString());
-    const LoadOutcome outcome = m_loader->load(m_ui->txtUrl->text());
+    const LoadOutcome outcome = m_loader->load(m_ui->txtUrl->text(), m_dependencies.loadTimeoutMs);
     if (outcome.result != PageLoad::Cancelled)
         showLoadOutcome(outcome);
     QGuiApplication::restoreOverrideCursor();

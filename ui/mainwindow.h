@@ -4,6 +4,7 @@
 #include "core/loaddisplay.h"
 #include "storage/linklog.h"
 #include "storage/settingsfile.h"
+#include "ui/shell.h"
 #include "ui/twips.h"
 
 #include <memory>
@@ -26,6 +27,15 @@ class MainWindow;
 // entry is selected afterwards.
 void showLoadDisplay(const LoadDisplay &display, LineBox *title, QListWidget *list);
 
+// What the main window takes from the program around it: app/ passes the clock, OpenUrl and the
+// build's load time-out; tests pass their own.
+struct MainWindowDependencies
+{
+    Clock clock;
+    UrlOpener openUrl;
+    int loadTimeoutMs = 0; // after this, a page load that has not completed is given up
+};
+
 // The main window "Lanvoro": the four work steps, the previews, the output boxes and the status bar.
 // It lives for the whole run; closing it (exit button, close box, refused disclaimer) saves the
 // settings once and ends the program.
@@ -35,7 +45,7 @@ class MainWindow final : public QWidget
 
 public:
     // `workingDirectory` holds the settings file and the log folder.
-    MainWindow(ProgramState &state, const QString &workingDirectory, Clock clock = systemClock(),
+    MainWindow(ProgramState &state, const QString &workingDirectory, MainWindowDependencies dependencies,
                QWidget *parent = nullptr);
     ~MainWindow() override;
 
@@ -84,7 +94,7 @@ private:
     std::unique_ptr<Ui::MainWindow> m_ui;
     ProgramState &m_state;
     const QString m_workingDirectory;
-    const Clock m_clock;
+    const MainWindowDependencies m_dependencies;
     QButtonGroup *m_divSizeGroup = nullptr;
     QButtonGroup *m_copyButtons = nullptr;
     FittingLabel *m_statusPanel = nullptr;

@@ -6,14 +6,9 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
+#include <QUrl>
 
 namespace {
-
-UrlOpener &testOpener()
-{
-    static UrlOpener opener;
-    return opener;
-}
 
 bool runsFromInstallFolder()
 {
@@ -34,11 +29,7 @@ QString folderUrl(const QString &folder)
 
 void OpenUrl(const QString &url)
 {
-    const QUrl target(url);
-    if (testOpener())
-        testOpener()(target);
-    else
-        QDesktopServices::openUrl(target);
+    QDesktopServices::openUrl(QUrl(url));
 }
 
 QString HelpSiteBase()
@@ -46,9 +37,4 @@ QString HelpSiteBase()
     if (!ConfiguredHelpSiteBase.isEmpty())
         return ConfiguredHelpSiteBase.toString();
     return folderUrl((runsFromInstallFolder() ? InstalledHelpDir : BuildTreeHelpDir).toString());
-}
-
-void setUrlOpenerForTesting(UrlOpener opener)
-{
-    testOpener() = std::move(opener);
 }

@@ -16,6 +16,7 @@ private Q_SLOTS:
     void imageTag();
     void links_data();
     void links();
+    void previewText();
 };
 
 void TestLinkBuilder::defaults()
@@ -105,6 +106,13 @@ void TestLinkBuilder::links()
     QCOMPARE(MakeTextLink(code, urlText, title), textLink);
     QCOMPARE(MakeMailLink(code, urlText), mailLink);
     QCOMPARE(MakeImageLink(code, urlText, tag), MakeImageLink(code, urlText, tag));
+}
+
+void TestLinkBuilder::previewText()
+{
+    QCOMPARE(::previewText(u"<img src=\"http://a/1.jpg\" border=\"0\">"),
+             u"<HTML><BODY style=\"margin:0px;\"><img src=\"http://a/1.jpg\" border=\"0\"></BODY></HTML>"_qs);
+    QCOMPARE(::previewText(QString()), u"<HTML><BODY style=\"margin:0px;\"></BODY></HTML>"_qs);
 }
 
 LANVORO_TEST_CORE_MAIN(TestLinkBuilder)

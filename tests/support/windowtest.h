@@ -5,6 +5,7 @@
 
 #include "core/clock.h"
 #include "core/kakuninstamp.h"
+#include "lanvoro/uiconfig.h"
 #include "storage/cp932.h"
 #include "storage/settingsfile.h"
 #include "tests/support/testfiles.h"
@@ -38,6 +39,13 @@ inline Clock fixedClock()
     return [] {
         return fixedNow();
     };
+}
+
+// What a window under test takes: the fixed clock, help pages that go to `openUrl` (nowhere by
+// default, as no test may start the desktop's browser) and the program's load time-out.
+inline MainWindowDependencies testDependencies(UrlOpener openUrl = [](const QString &) {})
+{
+    return {fixedClock(), std::move(openUrl), LoadTimeoutMs};
 }
 
 // A stamp that DateCheck accepts.
@@ -109,10 +117,10 @@ inline QString logRecord(const QString &image, const QString &text, const QStrin
 class Started
 {
 public:
-    explicit Started(const QStringList &more = {})
+    explicit Started(const QStringList &more = {}, MainWindowDependencies dependencies = testDependencies())
     {
         writeSettings(dir, quietStart(more));
-        window = std::make_unique<MainWindow>(state, dir.path(), fixedClock());
+        window = std::make_unique<MainWindow>(state, dir.path(), std::move(dependencies));
         started = window->runLoadStep();
         window->show();
         exposed = QTest::qWaitForWindowExposed(window.get());

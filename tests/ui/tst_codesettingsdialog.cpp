@@ -22,10 +22,11 @@ namespace {
 class Opened
 {
 public:
-    explicit Opened(const A8matRecord &stored = {})
+    explicit Opened(
+        const A8matRecord &stored = {}, UrlOpener openUrl = [](const QString &) {})
     {
         static_cast<A8matRecord &>(state) = stored;
-        dialog = std::make_unique<CodeSettingsDialog>(state, QPoint(100, 50));
+        dialog = std::make_unique<CodeSettingsDialog>(state, QPoint(100, 50), std::move(openUrl));
         dialog->show();
         exposed = QTest::qWaitForWindowExposed(dialog.get());
     }
@@ -64,7 +65,6 @@ class TestCodeSettingsDialog final : public QObject
 
 private Q_SLOTS:
     void initTestCase();
-    void cleanup();
     void layout();
     void opening_data();
     void opening();
@@ -82,11 +82,6 @@ private Q_SLOTS:
 void TestCodeSettingsDialog::initTestCase()
 {
     ui::installFonts();
-}
-
-void TestCodeSettingsDialog::cleanup()
-{
-    setUrlOpenerForTesting({});
 }
 
 void TestCodeSettingsDialog::layout()
@@ -267,8 +262,7 @@ void TestCodeSettingsDialog::helpLabels()
 {
     QFETCH(QString, label);
     QList<QUrl> opened;
-    setUrlOpenerForTesting([&](const QUrl &url) { opened << url; });
-    Opened o;
+    Opened o({}, [&](const QString &url) { opened << QUrl(url); });
     QVERIFY(o.exposed);
     QTest::mouseClick(o.dialog->findChild<QLabel *>(label), Qt::LeftButton, {}, QPoint(4, 4));
     QCOMPARE(opened, QList<QUrl>{QUrl(HelpSiteBase() + u"doc002.html#idx002"_s)});

@@ -175,7 +175,7 @@ void TestLayout::codeStatusIsShownWhole()
 void TestLayout::codeSettingsDialog()
 {
     ProgramState state;
-    CodeSettingsDialog dialog(state, QPoint(0, 0));
+    CodeSettingsDialog dialog(state, QPoint(0, 0), [](const QString &) {});
     dialog.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dialog));
     QCOMPARE(dialog.size(), QSize(674, 628));
@@ -193,9 +193,10 @@ void TestLayout::disclaimerDialog()
     QCOMPARE(dialog.objectName(), u"Kakunin"_s);
     QCOMPARE(dialog.windowTitle(), u"「Lanvoro」の了承事項"_s);
     QCOMPARE(dialog.size(), QSize(645, 397));
-    const QStringList lines = DisclaimerDialog::bodyText().split(u'\n');
-    QCOMPARE(lines.size(), 6); // five lines, each ending in a line break
-    QVERIFY(lines[3].isEmpty() && lines[5].isEmpty());
+    // Five lines; the last one's line break would only add an empty row.
+    const QStringList lines = dialog.findChild<QLabel *>(u"Label1"_s)->text().split(u'\n');
+    QCOMPARE(lines.size(), 5);
+    QVERIFY(lines[3].isEmpty() && !lines[4].isEmpty());
     QVERIFY(lines[0].contains(u"A8"_s) && lines[0].contains(u"楽天市場"_s));
     QVERIFY(lines[1].startsWith(u"ご利用される場合はご自身の責任においてご利用ください。"_s));
     QVERIFY(dialog.findChild<QCheckBox *>(u"chkNext"_s)->isChecked());

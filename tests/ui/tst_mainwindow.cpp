@@ -41,7 +41,6 @@ class TestMainWindow final : public QObject
 
 private Q_SLOTS:
     void initTestCase();
-    void cleanup();
     void imageTag_data();
     void imageTag();
     void create_data();
@@ -65,11 +64,6 @@ private Q_SLOTS:
 void TestMainWindow::initTestCase()
 {
     ui::installFonts();
-}
-
-void TestMainWindow::cleanup()
-{
-    setUrlOpenerForTesting({});
 }
 
 void TestMainWindow::imageTag_data()
@@ -379,8 +373,7 @@ void TestMainWindow::helpLinks()
     QFETCH(QString, label);
     QFETCH(QString, page);
     QList<QUrl> opened;
-    setUrlOpenerForTesting([&](const QUrl &url) { opened << url; });
-    Started s;
+    Started s({}, testDependencies([&](const QString &url) { opened << QUrl(url); }));
     QVERIFY(s.started && s.exposed);
     auto *link = s.child<QLabel>(label);
     QCOMPARE(link->cursor().shape(), Qt::PointingHandCursor);

@@ -86,7 +86,7 @@ void TestStartup::firstStartShowsEachDialogAlone()
 {
     QTemporaryDir dir;
     ProgramState state;
-    MainWindow window(state, dir.path(), fixedClock());
+    MainWindow window(state, dir.path(), testDependencies());
     auto *preview = window.findChild<QWebEngineView *>(u"WebBrowser2"_s);
     QStringList alone;
     QUrl previewDuringDisclaimer;
@@ -150,7 +150,7 @@ void TestStartup::dialogsAtStart()
     QTemporaryDir dir;
     writeSettings(dir, settings);
     ProgramState state;
-    MainWindow window(state, dir.path(), fixedClock());
+    MainWindow window(state, dir.path(), testDependencies());
     ModalScript script;
     // The close box: the disclaimer lets the run go on, the code settings store nothing.
     for (const QString &name : dialogs)
@@ -190,7 +190,7 @@ void TestStartup::disclaimerAnswers()
     writeSettings(dir, {u"Left | 1500"_s, u"txtUrl | http://shop.example/item"_s, u"chkBr | 0"_s,
                         u"a8matmail | m1"_s, u"kakunin | old"_s, u"SizeChangeVisible | 1"_s});
     ProgramState state;
-    MainWindow window(state, dir.path(), fixedClock());
+    MainWindow window(state, dir.path(), testDependencies());
     bool boxWasChecked = false;
     bool openAfterEscape = true;
     ModalScript script;
@@ -267,7 +267,7 @@ void TestStartup::codeStatus()
     QTemporaryDir dir;
     writeSettings(dir, quietStart());
     ProgramState state;
-    MainWindow window(state, dir.path(), fixedClock());
+    MainWindow window(state, dir.path(), testDependencies());
     QVERIFY(window.runLoadStep());
     QCOMPARE(statusText(window), codeStatusText(u"[quiet]"_s, u"[Nothing]"_s, u"[Nothing]"_s));
 
@@ -351,7 +351,7 @@ void TestStartup::savedPosition()
     QTemporaryDir dir;
     writeSettings(dir, quietStart({u"Left | "_s + left, u"Top | "_s + top}));
     ProgramState state;
-    MainWindow window(state, dir.path(), fixedClock());
+    MainWindow window(state, dir.path(), testDependencies());
     QVERIFY(window.runLoadStep());
     QCOMPARE(window.pos(), pixels);
     window.close();
@@ -367,7 +367,7 @@ void TestStartup::unreadableSettingsAreNotOverwritten()
     QVERIFY(QDir(dir.path()).mkdir(QString::fromLatin1(SettingsFileName)));
     ProgramState state;
     state.A8matImage = u"kept"_s; // so that no code settings dialog is shown
-    MainWindow window(state, dir.path(), fixedClock());
+    MainWindow window(state, dir.path(), testDependencies());
     QString shown;
     ModalScript script;
     script.messageStartingWith(u"設定ファイルを読み込めませんでした。"_s, &shown)
@@ -386,7 +386,7 @@ void TestStartup::settingsUncreatableOnFullDiskAreReported()
     state.KakuninStamp = validStamp();
     state.KakuninDone = true;
     state.A8matImage = u"kept"_s;
-    MainWindow window(state, dir.path(), fixedClock());
+    MainWindow window(state, dir.path(), testDependencies());
     QString shown;
     ModalScript script;
     script.messageStartingWith(u"設定ファイルを作成できませんでした。"_s, &shown);
@@ -413,7 +413,7 @@ void TestStartup::unwritableSettingsAreReported()
     QTemporaryDir dir;
     writeSettings(dir, quietStart());
     ProgramState state;
-    MainWindow window(state, dir.path(), fixedClock());
+    MainWindow window(state, dir.path(), testDependencies());
     QVERIFY(window.runLoadStep());
     QVERIFY(QFile::remove(settingsPath(dir)));
     QVERIFY(QDir(dir.path()).mkdir(QString::fromLatin1(SettingsFileName)));

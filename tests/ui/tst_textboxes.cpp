@@ -2,6 +2,7 @@
 // pieces, the one-line box that lays out only what it shows, and the list rows drawn from a bounded
 // part of their text. Every text stays whole and exact whatever is shown.
 
+#include "core/boundedtext.h"
 #include "tests/support/testenvironment.h"
 #include "ui/appearance.h"
 #include "ui/boundedtextdelegate.h"
@@ -475,7 +476,7 @@ void TestTextBoxes::listRowText()
 {
     QFETCH(QString, text);
     QFETCH(QString, drawn);
-    QCOMPARE(BoundedTextDelegate::drawnText(text), drawn);
+    QCOMPARE(boundedText(text, BoundedTextDelegate::DrawnLength), drawn);
 }
 
 LANVORO_TEST_GUI_MAIN(TestTextBoxes)

@@ -127,7 +127,9 @@ void TestWindowLoad::failedLoadKeepsTitle()
 {
     QFETCH(QString, urlText);
     QFETCH(QString, expectedStatus);
-    m_run->window->findChild<PageLoader *>()->setTimeoutMs(800);
+    MainWindowDependencies quickTimeOut = testDependencies();
+    quickTimeOut.loadTimeoutMs = 800;
+    m_run = std::make_unique<Started>(QStringList{}, quickTimeOut);
     m_run->choosePicture({u"http://a/1.jpg"_s}, -1);
     m_run->title()->setText(u"ユーザーの題"_s);
 

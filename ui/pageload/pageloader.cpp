@@ -132,6 +132,19 @@ void denyRequests(QWebEnginePage *page)
     // authenticationRequired left unanswered cancels the request.
 }
 
+// The URL as a browser's address bar takes the text; empty unless it is an http or https URL with a
+// host.
+QUrl browserUrl(const QString &urlText)
+{
+    const QUrl url = QUrl::fromUserInput(urlText);
+    if (!url.isValid() || url.host().isEmpty())
+        return {};
+    const QString scheme = url.scheme();
+    if (scheme != u"http" && scheme != u"https")
+        return {};
+    return url;
+}
+
 } // namespace
 
 struct PageLoader::Wait
@@ -140,8 +153,7 @@ struct PageLoader::Wait
     LoadOutcome outcome; // stays Cancelled when the loop is quit from outside
 };
 
-PageLoader::PageLoader(int timeoutMs, QObject *parent)
-    : QObject(parent), m_profile(new QWebEngineProfile(this)), m_timeoutMs(std::max(1, timeoutMs))
+PageLoader::PageLoader(QObject *parent) : QObject(parent), m_profile(new QWebEngineProfile(this))
 {
     // A profile without a storage name is off the record: cookies, cache and history stay in memory.
     m_profile->setHttpCacheType(QWebEngineProfile::MemoryHttpCache);
@@ -203,6 +215,7 @@ void PageLoader::retirePage()
     if (!m_pageUsed)
         return;
     m_page->disconnect(this);
+    m_page->setObjectName(QString());
     m_view->hide();
     m_retired.append({m_view.release(), std::exchange(m_page, nullptr)});
     QMetaObject::invokeMethod(this, &PageLoader::deleteRetiredPages, Qt::QueuedConnection);
@@ -224,25 +237,8 @@ void PageLoader::deleteRetiredPages()
 #endif
 }
 
-void PageLoader::setTimeoutMs(int timeoutMs)
+LoadOutcome PageLoader::load(const QString &urlText, int timeoutMs)
 {
-    m_timeoutMs = std::max(1, timeoutMs);
-}
-
-QUrl PageLoader::browserUrl(const QString &urlText)
-{
-    const QUrl url = QUrl::fromUserInput(urlText);
-    if (!url.isValid() || url.host().isEmpty())
-        return {};
-    const QString scheme = url.scheme();
-    if (scheme != u"http" && scheme != u"https")
-        return {};
-    return url;
-}
-
-LoadOutcome PageLoader::load(const QString &urlText)
-{
-    m_pageLoaded = false;
     ++m_navigation;
     const QUrl url = browserUrl(urlText);
     if (url.isEmpty()) {
@@ -251,7 +247,6 @@ LoadOutcome PageLoader::load(const QString &urlText)
     }
     if (isJumpInsidePage(url)) {
         // A browser neither loads nor reports anything for it: the document stays the one read.
-        m_pageLoaded = true;
         Q_EMIT documentComplete();
         decide(PageLoad::Completed, m_lastOutcome.html);
         return m_lastOutcome;
@@ -260,6 +255,7 @@ LoadOutcome PageLoader::load(const QString &urlText)
     // A fresh page reports the start of this navigation first. A load that replaces a running one
     // continues that load's reports, and the replaced navigation reports nothing.
     m_awaitingStart = !m_page->isLoading();
+    m_timeoutMs = std::max(1, timeoutMs);
     m_timer.start(m_timeoutMs);
     m_pageUsed = true;
     m_view->show();
@@ -313,7 +309,6 @@ void PageLoader::onLoadingChanged(const QWebEngineLoadingInfo &info)
             onDocumentComplete();
             return;
         }
-        m_pageLoaded = true;
         break;
     case QWebEngineLoadingInfo::LoadStoppedStatus:
         // An answer that became a download, or window.stop(): no document. (A page that is done
@@ -326,7 +321,6 @@ void PageLoader::onLoadingChanged(const QWebEngineLoadingInfo &info)
 
 void PageLoader::onDocumentComplete()
 {
-    m_pageLoaded = true;
     Q_EMIT documentComplete();
     if (!m_deciding)
         return;

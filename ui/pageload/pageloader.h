@@ -29,27 +29,21 @@ class PageLoader final : public QObject
     Q_OBJECT
 
 public:
-    explicit PageLoader(int timeoutMs, QObject *parent = nullptr);
+    // The page of the next load, or of the load under way, is the child QWebEnginePage named
+    // "WebBrowser1"; a page that has served its load gives up that name.
+    explicit PageLoader(QObject *parent = nullptr);
     ~PageLoader() override;
-
-    // The page of the next load, or of the load under way.
-    QWebEnginePage *page() const { return m_page; }
-    // Set by the document-complete of the main frame, cleared by each load().
-    bool pageLoaded() const { return m_pageLoaded; }
-    int timeoutMs() const { return m_timeoutMs; }
-    void setTimeoutMs(int timeoutMs);
 
     // Navigates to the text as a browser's address bar takes it (blanks around it, a missing
     // "http://"), waits for the document and reads its HTML. Only http and https URLs are loaded.
     // A jump inside the document read last (its URL with a fragment) gives that document again.
-    LoadOutcome load(const QString &urlText);
+    // The load is given up after `timeoutMs` without a document, and so is a read that takes as long.
+    LoadOutcome load(const QString &urlText, int timeoutMs);
     // Ends every wait at once with Cancelled and stops the page: for a window that closes.
     void cancelAll();
 
-    static QUrl browserUrl(const QString &urlText);
-
 Q_SIGNALS:
-    // The main frame's document has finished loading (PageLoaded is now set).
+    // The main frame's document has finished loading.
     void documentComplete();
 
 private:
@@ -72,12 +66,11 @@ private:
     QUrl m_documentUrl;                     // of the last document read
     QList<std::pair<QWebEngineView *, QWebEnginePage *>> m_retired; // deleted at the next chance
     QTimer m_timer;
-    int m_timeoutMs;
+    int m_timeoutMs = 1; // of the navigation under way
     QList<Wait *> m_waits;
     LoadOutcome m_lastOutcome;
     quint64 m_navigation = 0; // an HTML read of an older navigation is dropped
     quint64 m_readingNavigation = 0;
     bool m_deciding = false; // the newest navigation has no outcome yet
     bool m_awaitingStart = false;
-    bool m_pageLoaded = false;
 };

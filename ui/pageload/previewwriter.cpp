@@ -1,5 +1,7 @@
 #include "ui/pageload/previewwriter.h"
 
+#include "core/linkbuilder.h"
+
 #include <QUrl>
 #include <QWebEnginePage>
 #include <QWebEngineSettings>
@@ -54,9 +56,4 @@ void PreviewWriter::write(const QString &imageTag)
     const QString text = previewText(imageTag);
     show(m_actualSize, text, 1.0);
     show(m_quarterSize, text, QuarterZoom);
-}
-
-QString PreviewWriter::previewText(const QString &imageTag)
-{
-    return u"<HTML><BODY style=\"margin:0px;\">"_qs + imageTag + u"</BODY></HTML>"_qs;
 }

@@ -23,8 +23,6 @@ public:
     // The preview text of the tag ("" gives an empty preview) into both previews.
     void write(const QString &imageTag);
 
-    static QString previewText(const QString &imageTag);
-
 private:
     QPointer<QWebEngineView> m_actualSize;
     QPointer<QWebEngineView> m_quarterSize;

@@ -98,12 +98,17 @@ private Q_SLOTS:
     void refusesWindowsAndDownloads();
     void deniesPermissions();
 
-    void previewText();
     void previewShowsPicture();
     void previewRunsNoScript();
 
 private:
     QString url(const QString &path) const { return m_server.url(path).toString(); }
+    // The page of the next load, or of the load under way.
+    QWebEnginePage *page() const { return m_loader->findChild<QWebEnginePage *>(u"WebBrowser1"_qs); }
+    LoadOutcome load(const QString &urlText, int timeoutMs = WebWaitMs) const
+    {
+        return m_loader->load(urlText, timeoutMs);
+    }
 
     FixtureServer m_server;
     std::unique_ptr<PageLoader> m_loader;
@@ -145,7 +150,7 @@ void TestPageLoader::initTestCase()
 
 void TestPageLoader::init()
 {
-    m_loader = std::make_unique<PageLoader>(WebWaitMs);
+    m_loader = std::make_unique<PageLoader>();
 }
 
 void TestPageLoader::cleanup()
@@ -155,12 +160,16 @@ void TestPageLoader::cleanup()
 
 void TestPageLoader::hiddenBrowser()
 {
-    QWebEnginePage *page = m_loader->page();
-    QCOMPARE(page->objectName(), u"WebBrowser1"_qs);
+    QWebEnginePage *page = this->page();
+    QVERIFY(page);
     QVERIFY(page->profile()->isOffTheRecord());
     QVERIFY(page->profile() != QWebEngineProfile::defaultProfile());
     QVERIFY(page->settings()->testAttribute(QWebEngineSettings::JavascriptEnabled));
-    QVERIFY(!m_loader->pageLoaded());
+
+    // Each load has a page of its own; the one that served gives up the name.
+    QCOMPARE(load(url(u"/bare.html"_qs)).result, PageLoad::Completed);
+    QCOMPARE(m_loader->findChildren<QWebEnginePage *>(u"WebBrowser1"_qs).size(), 1);
+    QVERIFY(this->page() != page);
 }
 
 void TestPageLoader::loadsPage_data()
@@ -197,10 +206,9 @@ void TestPageLoader::loadsPage()
     QFETCH(QStringList, pictures);
 
     QSignalSpy completions(m_loader.get(), &PageLoader::documentComplete);
-    const LoadOutcome outcome = m_loader->load(url(path));
+    const LoadOutcome outcome = load(url(path));
 
     QCOMPARE(outcome.result, PageLoad::Completed);
-    QVERIFY(m_loader->pageLoaded());
     QCOMPARE(completions.count(), 1);
     QVERIFY2(outcome.html.startsWith(u"<html"), qPrintable(outcome.html.left(80)));
     QVERIFY(outcome.html.endsWith(u"</html>"));
@@ -227,7 +235,7 @@ void TestPageLoader::loadsDocumentsThatAreNoPages()
     QFETCH(QString, shownText);
     QFETCH(bool, listsItself);
 
-    const LoadOutcome outcome = m_loader->load(url(path));
+    const LoadOutcome outcome = load(url(path));
 
     QCOMPARE(outcome.result, PageLoad::Completed);
     QVERIFY2(outcome.html.contains(shownText), qPrintable(outcome.html));
@@ -259,7 +267,7 @@ void TestPageLoader::failures()
     const QString origin = u"http://127.0.0.1:"_qs + QString::number(m_server.port());
     const qsizetype requestsBefore = m_server.requestedPaths().size();
 
-    const LoadOutcome outcome = m_loader->load(urlText.replace(u"%1"_qs, origin));
+    const LoadOutcome outcome = load(urlText.replace(u"%1"_qs, origin));
 
     QCOMPARE(outcome.result, PageLoad::Failed);
     QCOMPARE(outcome.html, QString());
@@ -268,43 +276,41 @@ void TestPageLoader::failures()
 
 void TestPageLoader::rendererGoneWhileReading()
 {
-    QSignalSpy gone(m_loader->page(), &QWebEnginePage::renderProcessTerminated);
-    const QMetaObject::Connection kill = connect(m_loader.get(), &PageLoader::documentComplete, this, [this] {
-        m_loader->page()->load(QUrl(u"chrome://kill"_qs));
-    });
+    QSignalSpy gone(page(), &QWebEnginePage::renderProcessTerminated);
+    const QMetaObject::Connection kill = connect(m_loader.get(), &PageLoader::documentComplete, this,
+                                                 [this] { page()->load(QUrl(u"chrome://kill"_qs)); });
 
-    QCOMPARE(m_loader->load(url(u"/bare.html"_qs)).result, PageLoad::Failed);
+    QCOMPARE(load(url(u"/bare.html"_qs)).result, PageLoad::Failed);
 
     QCOMPARE(gone.count(), 1);
     disconnect(kill);
-    QCOMPARE(m_loader->load(url(u"/attributes.html"_qs)).result, PageLoad::Completed);
+    QCOMPARE(load(url(u"/attributes.html"_qs)).result, PageLoad::Completed);
 }
 
 void TestPageLoader::jumpInsideLoadedPage()
 {
-    const LoadOutcome page = m_loader->load(url(u"/attributes.html"_qs));
+    const LoadOutcome page = load(url(u"/attributes.html"_qs));
     QCOMPARE(page.result, PageLoad::Completed);
     const qsizetype requests = m_server.requestedPaths().size();
 
-    const LoadOutcome jump = m_loader->load(url(u"/attributes.html#part"_qs));
+    const LoadOutcome jump = load(url(u"/attributes.html#part"_qs));
 
     QCOMPARE(jump.result, PageLoad::Completed);
     QCOMPARE(jump.html, page.html);
     QCOMPARE(m_server.requestedPaths().size(), requests);
-    QCOMPARE(m_loader->load(url(u"/bare.html#part"_qs)).result, PageLoad::Completed);
+    QCOMPARE(load(url(u"/bare.html#part"_qs)).result, PageLoad::Completed);
 }
 
 void TestPageLoader::timesOut()
 {
-    m_loader->setTimeoutMs(300);
-    const LoadOutcome outcome = m_loader->load(url(u"/never.html"_qs));
+    QSignalSpy completions(m_loader.get(), &PageLoader::documentComplete);
+    const LoadOutcome outcome = load(url(u"/never.html"_qs), 300);
     QCOMPARE(outcome.result, PageLoad::TimedOut);
-    QVERIFY(!m_loader->pageLoaded());
-    QTRY_VERIFY_WITH_TIMEOUT(!m_loader->page()->isLoading(), WebWaitMs);
+    QCOMPARE(completions.count(), 0);
+    QTRY_VERIFY_WITH_TIMEOUT(!page()->isLoading(), WebWaitMs);
 
     // The loader is ready for the next page.
-    m_loader->setTimeoutMs(WebWaitMs);
-    QCOMPARE(m_loader->load(url(u"/attributes.html"_qs)).result, PageLoad::Completed);
+    QCOMPARE(load(url(u"/attributes.html"_qs)).result, PageLoad::Completed);
 }
 
 void TestPageLoader::leavesNothingRunning_data()
@@ -323,10 +329,9 @@ void TestPageLoader::leavesNothingRunning()
     QFETCH(QString, path);
     QFETCH(int, timeoutMs);
     QFETCH(PageLoad, result);
-    auto lookUp = std::make_unique<proctree::RendererLookUp>(m_loader->page());
-    m_loader->setTimeoutMs(timeoutMs);
+    auto lookUp = std::make_unique<proctree::RendererLookUp>(page());
 
-    QCOMPARE(m_loader->load(url(path)).result, result);
+    QCOMPARE(load(url(path), timeoutMs).result, result);
 
     const QList<qint64> renderers = lookUp->pids();
     lookUp.reset();
@@ -334,8 +339,7 @@ void TestPageLoader::leavesNothingRunning()
     for (const qint64 pid : renderers)
         QTRY_VERIFY_WITH_TIMEOUT(!proctree::processRuns(pid), WebWaitMs);
     // Every product page is on the same host: the next one loads as usual.
-    m_loader->setTimeoutMs(WebWaitMs);
-    const LoadOutcome next = m_loader->load(url(u"/attributes.html"_qs));
+    const LoadOutcome next = load(url(u"/attributes.html"_qs));
     QCOMPARE(next.result, PageLoad::Completed);
     QCOMPARE(GetHtmlTitle(next.html), u"attributes"_qs);
 }
@@ -365,7 +369,7 @@ void TestPageLoader::sameDocumentAsShownPage()
     QFETCH(QString, path);
     QFETCH(QStringList, gallery);
 
-    const LoadOutcome outcome = m_loader->load(url(path));
+    const LoadOutcome outcome = load(url(path));
     const QString shown = shownDocument(m_server.url(path));
 
     QCOMPARE(outcome.result, PageLoad::Completed);
@@ -381,10 +385,10 @@ void TestPageLoader::secondLoadDuringWait()
     QStringList finished;
     LoadOutcome inner;
     QTimer::singleShot(300, this, [&] {
-        inner = m_loader->load(url(u"/attributes.html"_qs));
+        inner = load(url(u"/attributes.html"_qs));
         finished.append(u"inner"_qs);
     });
-    const LoadOutcome outer = m_loader->load(url(u"/slow.html"_qs));
+    const LoadOutcome outer = load(url(u"/slow.html"_qs));
     finished.append(u"outer"_qs);
 
     QCOMPARE(finished, (QStringList{u"inner"_qs, u"outer"_qs}));
@@ -401,33 +405,33 @@ void TestPageLoader::cancelAllEndsEveryWait()
     LoadOutcome inner;
     QTimer::singleShot(200, this, [&] {
         QTimer::singleShot(200, this, [&] { m_loader->cancelAll(); });
-        inner = m_loader->load(url(u"/never.html"_qs));
+        inner = load(url(u"/never.html"_qs));
     });
-    const LoadOutcome outer = m_loader->load(url(u"/slow.html"_qs));
+    const LoadOutcome outer = load(url(u"/slow.html"_qs));
 
     QCOMPARE(inner.result, PageLoad::Cancelled);
     QCOMPARE(outer.result, PageLoad::Cancelled);
-    QTRY_VERIFY_WITH_TIMEOUT(!m_loader->page()->isLoading(), WebWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(!page()->isLoading(), WebWaitMs);
     m_loader->cancelAll(); // nothing to cancel: no effect
-    QCOMPARE(m_loader->load(url(u"/bare.html"_qs)).result, PageLoad::Completed);
+    QCOMPARE(load(url(u"/bare.html"_qs)).result, PageLoad::Completed);
 }
 
 void TestPageLoader::refusesWindowsAndDownloads()
 {
-    QWebEngineProfile *profile = m_loader->page()->profile();
+    QWebEngineProfile *profile = page()->profile();
     QList<QWebEngineDownloadRequest::DownloadState> downloads;
     connect(profile, &QWebEngineProfile::downloadRequested, this,
             [&](QWebEngineDownloadRequest *download) { downloads.append(download->state()); });
 
     // The page opens a window and clicks a link with a download attribute while it loads.
-    const LoadOutcome page = m_loader->load(url(u"/popup.html"_qs));
+    const LoadOutcome page = load(url(u"/popup.html"_qs));
     QCOMPARE(page.result, PageLoad::Completed);
     QCOMPARE(GetHtmlTitle(page.html), u"refused"_qs);
     QTRY_COMPARE_WITH_TIMEOUT(downloads.size(), 1, WebWaitMs);
 
     // An answer that is a download fails the load; its page is gone before the download could start.
-    QCOMPARE(m_loader->load(url(u"/attachment.txt"_qs)).result, PageLoad::Failed);
-    QCOMPARE(m_loader->load(url(u"/bare.html"_qs)).result, PageLoad::Completed);
+    QCOMPARE(load(url(u"/attachment.txt"_qs)).result, PageLoad::Failed);
+    QCOMPARE(load(url(u"/bare.html"_qs)).result, PageLoad::Completed);
 
     for (const QWebEngineDownloadRequest::DownloadState state : std::as_const(downloads))
         QCOMPARE(state, QWebEngineDownloadRequest::DownloadCancelled);
@@ -439,20 +443,13 @@ void TestPageLoader::refusesWindowsAndDownloads()
 void TestPageLoader::deniesPermissions()
 {
     // The page asks while it loads; its completion waits for a held picture.
-    QSignalSpy asked(m_loader->page(), &QWebEnginePage::featurePermissionRequested);
+    QSignalSpy asked(page(), &QWebEnginePage::featurePermissionRequested);
 
-    const LoadOutcome outcome = m_loader->load(url(u"/permission.html"_qs));
+    const LoadOutcome outcome = load(url(u"/permission.html"_qs));
 
     QCOMPARE(outcome.result, PageLoad::Completed);
     QCOMPARE(GetHtmlTitle(outcome.html), u"denied"_qs);
     QCOMPARE(asked.count(), 1);
-}
-
-void TestPageLoader::previewText()
-{
-    QCOMPARE(PreviewWriter::previewText(u"<img src=\"http://a/1.jpg\" border=\"0\">"_qs),
-             u"<HTML><BODY style=\"margin:0px;\"><img src=\"http://a/1.jpg\" border=\"0\"></BODY></HTML>"_qs);
-    QCOMPARE(PreviewWriter::previewText(QString()), u"<HTML><BODY style=\"margin:0px;\"></BODY></HTML>"_qs);
 }
 
 void TestPageLoader::previewShowsPicture()
