@@ -88,9 +88,9 @@ void BM_NumberValue(benchmark::State &state)
 // A settings file as a user's: three pasted links, three codes, a stamp and a URL.
 void fillSettings(ProgramState &state, WindowSettings &window)
 {
-    window.left = 1500;
-    window.top = 975.5f;
-    window.txtUrl = u"https://item.rakuten.co.jp/shop/item-01/"_s;
+    window.position.left = 1500;
+    window.position.top = 975.5f;
+    window.url = u"https://item.rakuten.co.jp/shop/item-01/"_s;
     state.A8ImageLinkOrg = u"<a href=\"https://px.a8.net/svt/ejp?a8mat=3T1LQ2+4BAFPJ+2HOM+6X1W1\" "_s
                            u"rel=\"nofollow\">\r\n<img border=\"0\" src=\"https://x.example/p.jpg\"></a>"_s;
     state.A8TextLinkOrg = u"<a href=\"https://px.a8.net/svt/ejp?a8mat=3T1LQ2+4BAFPJ+2HOM+6YAZ5\" "_s

@@ -6,7 +6,7 @@ namespace {
 
 const QString CrLf = u"\r\n"_s;
 
-QString composeCopy(CopyButton button, const LinkBoxes &boxes, int brState)
+QString composeCopy(CopyButton button, const LinkBoxes &boxes, BrState brState)
 {
     switch (button) {
     case CopyButton::Image:
@@ -14,7 +14,8 @@ QString composeCopy(CopyButton button, const LinkBoxes &boxes, int brState)
     case CopyButton::Text:
         return boxes.textLink;
     case CopyButton::ImageAndText:
-        return boxes.imageLink + CrLf + (brState == 1 ? u"<br>"_s + CrLf : CrLf) + boxes.textLink;
+        return boxes.imageLink + CrLf + (brState == BrState::Checked ? u"<br>"_s + CrLf : CrLf) +
+               boxes.textLink;
     case CopyButton::Mail:
         return boxes.mailLink;
     }
@@ -23,7 +24,7 @@ QString composeCopy(CopyButton button, const LinkBoxes &boxes, int brState)
 
 } // namespace
 
-QString CopyText(CopyButton button, const LinkBoxes &boxes, int brState)
+QString CopyText(CopyButton button, const LinkBoxes &boxes, BrState brState)
 {
     return composeCopy(button, boxes, brState) + CrLf;
 }

@@ -13,6 +13,14 @@ enum class CopyButton
     Mail = 3,
 };
 
-// The text a copy button puts on the clipboard; `brState` is chkBr's state (0, 1 or 2) and adds the
-// "<br>" line to the combined copy only when it is 1.
-QString CopyText(CopyButton button, const LinkBoxes &boxes, int brState);
+// The three states of chkBr, with the numbers the settings file gives them.
+enum class BrState
+{
+    Unchecked = 0,
+    Checked = 1,
+    Grayed = 2,
+};
+
+// The text a copy button puts on the clipboard; only a checked chkBr adds the "<br>" line to the
+// combined copy.
+QString CopyText(CopyButton button, const LinkBoxes &boxes, BrState brState);

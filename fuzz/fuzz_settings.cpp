@@ -72,7 +72,7 @@ bool comesBackWhole(const Loaded &loaded)
 {
     const ProgramState &s = loaded.state;
     for (const QString *text : {&s.A8ImageLinkOrg, &s.A8TextLinkOrg, &s.A8MailLinkOrg, &s.A8matImage,
-                                &s.A8matText, &s.A8matMail, &s.KakuninStamp, &loaded.window.txtUrl}) {
+                                &s.A8matText, &s.A8matMail, &s.KakuninStamp, &loaded.window.url}) {
         if (!encodableInCp932(*text) || !survivesSaving(*text))
             return false;
     }
@@ -97,11 +97,11 @@ QStringList savedValues(const Loaded &loaded)
             u"a8matmail: "_qs + s.A8matMail,
             u"kakunin: "_qs + s.KakuninStamp,
             u"kakuninnext: "_qs + QString::number(s.KakuninNext),
-            u"left: "_qs + bits(w.left),
-            u"top: "_qs + bits(w.top),
-            u"txturl: "_qs + w.txtUrl,
-            u"chkbr: "_qs + QString::number(w.chkBr),
-            u"sizechangevisible: "_qs + QString::number(w.picSizeVisible)};
+            u"left: "_qs + bits(w.position.left),
+            u"top: "_qs + bits(w.position.top),
+            u"txturl: "_qs + w.url,
+            u"chkbr: "_qs + QString::number(int(w.brState)),
+            u"sizechangevisible: "_qs + QString::number(w.widthOptionsShown)};
 }
 
 void printDifferences(const QStringList &before, const QStringList &after)
@@ -120,7 +120,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     writeSettingsFile(data, size);
     const Loaded first = load();
-    if (first.window.chkBr < 0 || first.window.chkBr > 2)
+    if (int(first.window.brState) < 0 || int(first.window.brState) > 2)
         fuzzinput::fail("chkBr outside 0..2");
     if (!comesBackWhole(first))
         return 0;

@@ -43,7 +43,7 @@ FileResult logFailure(const QString &path, const DiskFailure &failure)
 {
     const QString what = failure.opened ? QStringLiteral("ログファイル「%1」に書き込めませんでした。")
                                         : QStringLiteral("ログファイル「%1」を開けませんでした。");
-    return FileResult::failure(FileFailureReason(what, path, failure.cause));
+    return FileResult::failure(FileResult::Status::WriteFailed, FileFailureReason(what, path, failure.cause));
 }
 
 } // namespace

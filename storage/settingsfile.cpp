@@ -38,14 +38,14 @@ void applyChkBr(Target &target, QStringView value)
     // nearbyint rounds a half to the even neighbour; a state the box cannot take is not applied.
     const double state = std::nearbyint(NumberValue(value));
     if (state == 0 || state == 1 || state == 2)
-        target.window.chkBr = int(state);
+        target.window.brState = BrState(int(state));
 }
 
-template <float WindowSettings::*Position> void applyPosition(Target &target, QStringView value)
+template <float TwipsPosition::*Coordinate> void applyPosition(Target &target, QStringView value)
 {
     const auto twips = float(NumberValue(value));
     if (std::isfinite(twips))
-        target.window.*Position = twips;
+        target.window.position.*Coordinate = twips;
 }
 
 template <QString A8matRecord::*Field> void applyRecordText(Target &target, QStringView value)
@@ -55,14 +55,14 @@ template <QString A8matRecord::*Field> void applyRecordText(Target &target, QStr
 
 void applyUrl(Target &target, QStringView value)
 {
-    target.window.txtUrl = LineFeedsAsCrLf(value);
+    target.window.url = LineFeedsAsCrLf(value);
 }
 
 void applySizeChangeVisible(Target &target, QStringView value)
 {
     // This key only ever shows the width options.
     if (NumberValue(value) > 0)
-        target.window.picSizeVisible = true;
+        target.window.widthOptionsShown = true;
 }
 
 void applyKakunin(Target &target, QStringView value)
@@ -92,8 +92,8 @@ const KeyRule KeyRules[] = {
     {u"a8mattext", applyRecordText<&A8matRecord::A8matText>},
     {u"a8matmail", applyRecordText<&A8matRecord::A8matMail>},
     {u"sizechangevisible", applySizeChangeVisible},
-    {u"top", applyPosition<&WindowSettings::top>},
-    {u"left", applyPosition<&WindowSettings::left>},
+    {u"top", applyPosition<&TwipsPosition::top>},
+    {u"left", applyPosition<&TwipsPosition::left>},
     {u"kakunin", applyKakunin},
     {u"kakuninnext", applyKakuninNext},
 };
@@ -149,10 +149,10 @@ QString sizeChangeLine(bool visible)
 QString settingsText(const ProgramState &state, const WindowSettings &window)
 {
     QString text;
-    appendLine(text, u"Left", SignedNumberText(window.left));
-    appendLine(text, u"Top", SignedNumberText(window.top));
-    appendLine(text, u"txtUrl", TrimBlank(window.txtUrl));
-    appendLine(text, u"chkBr", SignedNumberText(float(window.chkBr)));
+    appendLine(text, u"Left", SignedNumberText(window.position.left));
+    appendLine(text, u"Top", SignedNumberText(window.position.top));
+    appendLine(text, u"txtUrl", TrimBlank(window.url));
+    appendLine(text, u"chkBr", SignedNumberText(float(window.brState)));
     appendLine(text, u"a8imagelinkorg", state.A8ImageLinkOrg);
     appendLine(text, u"a8textlinkorg", state.A8TextLinkOrg);
     appendLine(text, u"a8maillinkorg", state.A8MailLinkOrg);
@@ -161,40 +161,40 @@ QString settingsText(const ProgramState &state, const WindowSettings &window)
     appendLine(text, u"a8matmail", state.A8matMail);
     appendLine(text, u"kakunin", state.KakuninStamp);
     appendLine(text, u"kakuninNext", QString::number(state.KakuninNext));
-    text += sizeChangeLine(window.picSizeVisible);
+    text += sizeChangeLine(window.widthOptionsShown);
     return text;
 }
 
 // Creates the missing file with its one start line; its bytes go to `bytes`. A file that cannot be
 // written whole is not created at all.
-LoadResult createdFile(const QString &path, QByteArray &bytes)
+FileResult createdFile(const QString &path, QByteArray &bytes)
 {
     bytes = EncodeCp932(sizeChangeLine(false), QuestionMarkFallback);
     const DiskFailure failure = ReplaceWholeFile(path, bytes);
     if (!failure.failed())
         return {};
-    return {
-        LoadResult::Status::CreateFailed,
-        FileFailureReason(QStringLiteral("設定ファイル「%1」を作成できませんでした。"), path, failure.cause)};
+    return FileResult::failure(
+        FileResult::Status::CreateFailed,
+        FileFailureReason(QStringLiteral("設定ファイル「%1」を作成できませんでした。"), path, failure.cause));
 }
 
-LoadResult readFile(const QString &path, QByteArray &bytes)
+FileResult readFile(const QString &path, QByteArray &bytes)
 {
     const DiskFailure failure = ReadWholeFile(path, bytes);
     if (!failure.failed())
         return {};
-    return {
-        LoadResult::Status::ReadFailed,
-        FileFailureReason(QStringLiteral("設定ファイル「%1」を読み込めませんでした。"), path, failure.cause)};
+    return FileResult::failure(
+        FileResult::Status::ReadFailed,
+        FileFailureReason(QStringLiteral("設定ファイル「%1」を読み込めませんでした。"), path, failure.cause));
 }
 
 } // namespace
 
-LoadResult LoadSettings(const QString &directory, ProgramState &state, WindowSettings &window)
+FileResult LoadSettings(const QString &directory, ProgramState &state, WindowSettings &window)
 {
     const QString path = settingsPath(directory);
     QByteArray bytes;
-    const LoadResult result = QFileInfo::exists(path) ? readFile(path, bytes) : createdFile(path, bytes);
+    const FileResult result = QFileInfo::exists(path) ? readFile(path, bytes) : createdFile(path, bytes);
     if (!result.ok())
         return result;
     Target target{state, window};
@@ -212,5 +212,6 @@ FileResult SaveSettings(const QString &directory, const ProgramState &state, con
     if (!failure.failed())
         return {};
     return FileResult::failure(
+        FileResult::Status::WriteFailed,
         FileFailureReason(QStringLiteral("設定ファイル「%1」を保存できませんでした。"), path, failure.cause));
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/copytext.h"
 #include "storage/fileresult.h"
 #include "storage/programstate.h"
 
@@ -7,34 +8,27 @@
 
 inline constexpr auto SettingsFileName = "LanvoroSettings.txt";
 
-// The main window's values that the settings file keeps.
-struct WindowSettings
+// A window position in twips (1/1440 inch), as the settings hold it.
+struct TwipsPosition
 {
-    float left = 100; // twips
-    float top = 100;  // twips
-    QString txtUrl;
-    int chkBr = 1; // 0 unchecked, 1 checked, 2 grayed
-    bool picSizeVisible = false;
+    float left = 100;
+    float top = 100;
 };
 
-struct LoadResult
+// The main window's values that the settings file keeps, holding the window's start values until the
+// file says otherwise.
+struct WindowSettings
 {
-    enum class Status
-    {
-        Read,         // the file was read (or created, then read)
-        CreateFailed, // it was missing and could not be created: start values stay
-        ReadFailed,   // it exists but could not be read: start values stay, it must not be overwritten
-    };
-    Status status = Status::Read;
-    QString reason; // for the user: the file and the cause
-
-    bool ok() const { return status == Status::Read; }
+    TwipsPosition position;
+    QString url; // txtUrl
+    BrState brState = BrState::Checked;
+    bool widthOptionsShown = false; // picSize, the width options, hidden as designed
 };
 
 // Reads LanvoroSettings.txt in `directory` into state and window, creating it with its one start line
-// when it is missing. A line break inside a value is kept in the file as a lone LF and comes back as
-// CR LF; a value comes back trimmed and cut at its first "|".
-LoadResult LoadSettings(const QString &directory, ProgramState &state, WindowSettings &window);
+// when it is missing; what the file does not set keeps the value it had. A line break inside a value is kept
+// in the file as a lone LF and comes back as CR LF; a value comes back trimmed and cut at its first "|".
+FileResult LoadSettings(const QString &directory, ProgramState &state, WindowSettings &window);
 
 // Rewrites the whole file with its thirteen lines; the old file stays whole when writing fails.
 FileResult SaveSettings(const QString &directory, const ProgramState &state, const WindowSettings &window);

@@ -62,29 +62,30 @@ QString statusCaption(PageLoad result)
     return {};
 }
 
-// chkBr's state as the settings and the copy command count it: 0 unchecked, 1 checked, 2 grayed.
-int brState(const QCheckBox *box)
+BrState brState(const QCheckBox *box)
 {
     switch (box->checkState()) {
     case Qt::Checked:
-        return 1;
+        return BrState::Checked;
     case Qt::PartiallyChecked:
-        return 2;
+        return BrState::Grayed;
     case Qt::Unchecked:
         break;
     }
-    return 0;
+    return BrState::Unchecked;
 }
 
-void setBrState(QCheckBox *box, int state)
+Qt::CheckState checkStateOf(BrState state)
 {
-    // A number other than 0, 1 or 2 is no state of the box: it keeps the one it has.
-    if (state == 0)
-        box->setCheckState(Qt::Unchecked);
-    else if (state == 1)
-        box->setCheckState(Qt::Checked);
-    else if (state == 2)
-        box->setCheckState(Qt::PartiallyChecked);
+    switch (state) {
+    case BrState::Checked:
+        return Qt::Checked;
+    case BrState::Grayed:
+        return Qt::PartiallyChecked;
+    case BrState::Unchecked:
+        break;
+    }
+    return Qt::Unchecked;
 }
 
 // Text that stands for a URL: a dropped file (even one that offers its path as text) is no URL.
@@ -207,9 +208,6 @@ void MainWindow::connectControls()
 
 bool MainWindow::runLoadStep()
 {
-    placeWindow(TwipsPosition{});
-    m_ui->txtUrl->clear();
-    m_ui->chkBr->setCheckState(Qt::Checked);
     loadSettings();
     if (!m_state.KakuninDone && !showDisclaimer()) {
         unload();
@@ -224,17 +222,18 @@ bool MainWindow::runLoadStep()
 
 void MainWindow::loadSettings()
 {
-    WindowSettings settings = windowSettings();
-    const LoadResult result = LoadSettings(m_workingDirectory, m_state, settings);
+    WindowSettings settings; // the start values, where the file sets nothing else
+    const FileResult result = LoadSettings(m_workingDirectory, m_state, settings);
     applyWindowSettings(settings);
     switch (result.status) {
-    case LoadResult::Status::Read:
+    case FileResult::Status::Done:
+    case FileResult::Status::WriteFailed:
         return;
-    case LoadResult::Status::CreateFailed:
+    case FileResult::Status::CreateFailed:
         ShowFileProblem(dialogParent(), u"設定ファイルを作成できませんでした。初期設定で起動します。"_s,
                         result.reason);
         return;
-    case LoadResult::Status::ReadFailed:
+    case FileResult::Status::ReadFailed:
         m_keepSettingsFile = true;
         ShowFileProblem(dialogParent(),
                         u"設定ファイルを読み込めませんでした。初期設定で起動します。"
@@ -246,38 +245,31 @@ void MainWindow::loadSettings()
 
 void MainWindow::applyWindowSettings(const WindowSettings &settings)
 {
-    placeWindow({settings.left, settings.top});
-    m_ui->txtUrl->setText(settings.txtUrl);
-    setBrState(m_ui->chkBr, settings.chkBr);
-    if (settings.picSizeVisible)
+    placeWindow(settings.position);
+    m_ui->txtUrl->setText(settings.url);
+    m_ui->chkBr->setCheckState(checkStateOf(settings.brState));
+    if (settings.widthOptionsShown)
         m_ui->picSize->show();
 }
 
 WindowSettings MainWindow::windowSettings() const
 {
-    const TwipsPosition position = windowPosition();
-    WindowSettings settings;
-    settings.left = position.left;
-    settings.top = position.top;
-    settings.txtUrl = m_ui->txtUrl->text();
-    settings.chkBr = brState(m_ui->chkBr);
-    settings.picSizeVisible = !m_ui->picSize->isHidden();
-    return settings;
+    return {windowPosition(), m_ui->txtUrl->text(), brState(m_ui->chkBr), !m_ui->picSize->isHidden()};
 }
 
 void MainWindow::placeWindow(TwipsPosition position)
 {
-    if (!titleBarReachable(position.pixels(), frameGeometry().size()))
+    if (!titleBarReachable(pixelsOf(position), frameGeometry().size()))
         position = startPositionOnPrimaryScreen();
     m_position = position;
-    move(position.pixels());
+    move(pixelsOf(position));
 }
 
 TwipsPosition MainWindow::windowPosition() const
 {
     // Pixels are coarser than twips: while the window stands where the saved twips put it, those
     // twips are the position.
-    return pos() == m_position.pixels() ? m_position : TwipsPosition::fromPixels(pos());
+    return pos() == pixelsOf(m_position) ? m_position : twipsOf(pos());
 }
 
 bool MainWindow::showDisclaimer()

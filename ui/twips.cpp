@@ -23,14 +23,14 @@ int toPixel(float twips)
 
 } // namespace
 
-QPoint TwipsPosition::pixels() const
+QPoint pixelsOf(TwipsPosition position)
 {
-    return {toPixel(left), toPixel(top)};
+    return {toPixel(position.left), toPixel(position.top)};
 }
 
-TwipsPosition TwipsPosition::fromPixels(QPoint point)
+TwipsPosition twipsOf(QPoint pixels)
 {
-    return {float(point.x() * TwipsPerPixel), float(point.y() * TwipsPerPixel)};
+    return {float(pixels.x() * TwipsPerPixel), float(pixels.y() * TwipsPerPixel)};
 }
 
 bool titleBarReachable(QPoint topLeft, QSize frameSize)

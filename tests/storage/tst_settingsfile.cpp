@@ -21,11 +21,11 @@ QStringList describe(const ProgramState &s, const WindowSettings &w)
     const auto text = [](const QString &value) {
         return QString(value).replace(u'\r', u"\\r"_qs).replace(u'\n', u"\\n"_qs);
     };
-    return {u"left="_qs + QString::number(w.left, 'g', 9),
-            u"top="_qs + QString::number(w.top, 'g', 9),
-            u"txtUrl="_qs + text(w.txtUrl),
-            u"chkBr="_qs + QString::number(w.chkBr),
-            u"picSizeVisible="_qs + QString::number(w.picSizeVisible),
+    return {u"position.left="_qs + QString::number(w.position.left, 'g', 9),
+            u"position.top="_qs + QString::number(w.position.top, 'g', 9),
+            u"url="_qs + text(w.url),
+            u"brState="_qs + QString::number(int(w.brState)),
+            u"widthOptionsShown="_qs + QString::number(w.widthOptionsShown),
             u"A8ImageLinkOrg="_qs + text(s.A8ImageLinkOrg),
             u"A8TextLinkOrg="_qs + text(s.A8TextLinkOrg),
             u"A8MailLinkOrg="_qs + text(s.A8MailLinkOrg),
@@ -59,11 +59,11 @@ const float TrickyNeighbour = std::bit_cast<float>(0x15AE43FEu);
 // The values behind the committed saved.txt.
 void fillSavedExample(ProgramState &s, WindowSettings &w)
 {
-    w.left = 1500;
-    w.top = -240.5f;
-    w.txtUrl = u" \thttps://item.rakuten.co.jp/shop/item-01/?x=1  "_qs;
-    w.chkBr = 1;
-    w.picSizeVisible = true;
+    w.position.left = 1500;
+    w.position.top = -240.5f;
+    w.url = u" \thttps://item.rakuten.co.jp/shop/item-01/?x=1  "_qs;
+    w.brState = BrState::Checked;
+    w.widthOptionsShown = true;
     s.A8ImageLinkOrg =
         u"<a href=\"https://px.a8.net/svt/ejp?a8mat=IMG1\" rel=\"nofollow\">\r\n"
         "<img border=\"0\" alt=\"\" src=\"https://x.example/p.jpg\"></a>\r"
@@ -222,7 +222,7 @@ void TestSettingsFile::firstStartCreatesFile()
     QTemporaryDir dir;
     ProgramState s;
     WindowSettings w;
-    const LoadResult result = LoadSettings(dir.path(), s, w);
+    const FileResult result = LoadSettings(dir.path(), s, w);
     QVERIFY2(result.ok(), qPrintable(result.reason));
     QCOMPARE(readFile(dir.filePath(SettingsName)), QByteArray("SizeChangeVisible | 0\r\n"));
     QCOMPARE(describe(s, w), describe(ProgramState{}, WindowSettings{}));
@@ -239,7 +239,8 @@ void TestSettingsFile::load_data()
     QTest::newRow("empty file") << QByteArray() << start << startWindow;
     QTest::newRow("start line") << QByteArray("SizeChangeVisible | 0\r\n") << start << startWindow;
     QTest::newRow("key in capitals, tab and blanks")
-        << QByteArray("  LEFT\t|   250\r\n") << start << window([](WindowSettings &w) { w.left = 250; });
+        << QByteArray("  LEFT\t|   250\r\n") << start
+        << window([](WindowSettings &w) { w.position.left = 250; });
     QTest::newRow("padded keys in any case")
         << fixtureBytes(u"settings/padded.txt"_qs) << state([](ProgramState &s) {
                s.A8ImageLinkOrg = u"img"_qs;
@@ -252,28 +253,28 @@ void TestSettingsFile::load_data()
                s.KakuninDone = true;
            })
         << window([](WindowSettings &w) {
-               w.left = 250;
-               w.top = -75.25f;
-               w.txtUrl = u"http://a.example/x?y=1"_qs;
-               w.chkBr = 0;
-               w.picSizeVisible = true;
+               w.position.left = 250;
+               w.position.top = -75.25f;
+               w.url = u"http://a.example/x?y=1"_qs;
+               w.brState = BrState::Unchecked;
+               w.widthOptionsShown = true;
            });
     QTest::newRow("a blank inside a tab stays part of the key")
         << QByteArray("\t Top | 5\r\n") << start << startWindow;
     QTest::newRow("CR-only line ends, last line without one")
         << fixtureBytes(u"settings/crlines.txt"_qs) << state([](ProgramState &s) { s.A8matMail = u"m1"_qs; })
         << window([](WindowSettings &w) {
-               w.left = 10;
-               w.top = 20;
-               w.txtUrl = u"http://cr.example/"_qs;
-               w.chkBr = 2;
+               w.position.left = 10;
+               w.position.top = 20;
+               w.url = u"http://cr.example/"_qs;
+               w.brState = BrState::Grayed;
            });
     QTest::newRow("lone LF stays inside its line")
         << fixtureBytes(u"settings/lonelf.txt"_qs)
         << state([](ProgramState &s) { s.A8ImageLinkOrg = u"<a href=\"x\">\r\n<img src=\"y\"></a>"_qs; })
         << window([](WindowSettings &w) {
-               w.left = 12;
-               w.txtUrl = u"http://a/\r\nTop"_qs;
+               w.position.left = 12;
+               w.url = u"http://a/\r\nTop"_qs;
            });
     QTest::newRow("invalid CP932 bytes")
         << fixtureBytes(u"settings/invalidbytes.txt"_qs) << state([](ProgramState &s) {
@@ -281,43 +282,46 @@ void TestSettingsFile::load_data()
                s.A8matMail = u"\uFFFD"_qs;
                s.A8matImage = u"楽天"_qs;
            })
-        << window([](WindowSettings &w) { w.left = 7; });
-    QTest::newRow("unknown keys and extra fields") << QByteArray("foo | 1\r\nleftx | 2\r\nLeft | 5 | 7\r\n")
-                                                   << start << window([](WindowSettings &w) { w.left = 5; });
+        << window([](WindowSettings &w) { w.position.left = 7; });
+    QTest::newRow("unknown keys and extra fields")
+        << QByteArray("foo | 1\r\nleftx | 2\r\nLeft | 5 | 7\r\n") << start
+        << window([](WindowSettings &w) { w.position.left = 5; });
     QTest::newRow("known keys without a pipe")
         << QByteArray("Left 250\r\ntxtUrl\r\nkakuninnext\r\n") << start << startWindow;
     QTest::newRow("blank lines") << QByteArray("\r\n  \r\n\t\r\nTop | 3\r\n") << start
-                                 << window([](WindowSettings &w) { w.top = 3; });
-    QTest::newRow("later line overrides")
-        << QByteArray("Left | 1\r\nLeft | 2\r\n") << start << window([](WindowSettings &w) { w.left = 2; });
+                                 << window([](WindowSettings &w) { w.position.top = 3; });
+    QTest::newRow("later line overrides") << QByteArray("Left | 1\r\nLeft | 2\r\n") << start
+                                          << window([](WindowSettings &w) { w.position.left = 2; });
     QTest::newRow("url cut at its first pipe")
         << QByteArray("txtUrl | http://a/?x|y|z\r\n") << start
-        << window([](WindowSettings &w) { w.txtUrl = u"http://a/?x"_qs; });
+        << window([](WindowSettings &w) { w.url = u"http://a/?x"_qs; });
     QTest::newRow("value may be empty") << QByteArray("txtUrl |\r\n") << start << startWindow;
     QTest::newRow("chkbr 0.5 rounds to 0")
-        << QByteArray("chkbr | 0.5\r\n") << start << window([](WindowSettings &w) { w.chkBr = 0; });
-    QTest::newRow("chkbr 1.5 rounds to 2")
-        << QByteArray("chkbr | 1.5\r\n") << start << window([](WindowSettings &w) { w.chkBr = 2; });
-    QTest::newRow("chkbr 2.5 rounds to 2")
-        << QByteArray("chkbr | 2.5\r\n") << start << window([](WindowSettings &w) { w.chkBr = 2; });
+        << QByteArray("chkbr | 0.5\r\n") << start
+        << window([](WindowSettings &w) { w.brState = BrState::Unchecked; });
+    QTest::newRow("chkbr 1.5 rounds to 2") << QByteArray("chkbr | 1.5\r\n") << start
+                                           << window([](WindowSettings &w) { w.brState = BrState::Grayed; });
+    QTest::newRow("chkbr 2.5 rounds to 2") << QByteArray("chkbr | 2.5\r\n") << start
+                                           << window([](WindowSettings &w) { w.brState = BrState::Grayed; });
     QTest::newRow("chkbr not a number unchecks")
-        << QByteArray("chkbr | abc\r\n") << start << window([](WindowSettings &w) { w.chkBr = 0; });
+        << QByteArray("chkbr | abc\r\n") << start
+        << window([](WindowSettings &w) { w.brState = BrState::Unchecked; });
     QTest::newRow("chkbr 7 ignored") << QByteArray("chkbr | 0\r\nchkbr | 7\r\n") << start
-                                     << window([](WindowSettings &w) { w.chkBr = 0; });
+                                     << window([](WindowSettings &w) { w.brState = BrState::Unchecked; });
     QTest::newRow("chkbr -1 ignored") << QByteArray("chkbr | -1\r\n") << start << startWindow;
     QTest::newRow("position not a number moves to 0")
         << QByteArray("Top | abc\r\nLeft | x1\r\n") << start << window([](WindowSettings &w) {
-               w.top = 0;
-               w.left = 0;
+               w.position.top = 0;
+               w.position.left = 0;
            });
     QTest::newRow("position beyond a float ignored")
         << QByteArray("Top | 1E39\r\nLeft | -1E999\r\n") << start << startWindow;
     QTest::newRow("sizechangevisible 0.5 shows")
         << QByteArray("sizechangevisible | 0.5\r\n") << start
-        << window([](WindowSettings &w) { w.picSizeVisible = true; });
+        << window([](WindowSettings &w) { w.widthOptionsShown = true; });
     QTest::newRow("sizechangevisible 1 then 0 stays shown")
         << QByteArray("SizeChangeVisible | 1\r\nSizeChangeVisible | 0\r\n") << start
-        << window([](WindowSettings &w) { w.picSizeVisible = true; });
+        << window([](WindowSettings &w) { w.widthOptionsShown = true; });
     QTest::newRow("sizechangevisible -1 hides nothing")
         << QByteArray("SizeChangeVisible | -1\r\n") << start << startWindow;
     QTest::newRow("kakunin valid") << QByteArray("kakunin | 09080705032420\r\n")
@@ -367,7 +371,7 @@ void TestSettingsFile::load()
     QVERIFY(writeFile(dir.filePath(SettingsName), file));
     ProgramState s;
     WindowSettings w;
-    const LoadResult result = LoadSettings(dir.path(), s, w);
+    const FileResult result = LoadSettings(dir.path(), s, w);
     QVERIFY2(result.ok(), qPrintable(result.reason));
     QCOMPARE(describe(s, w), describe(expectedState, expectedWindow));
     QCOMPARE(readFile(dir.filePath(SettingsName)), file);
@@ -400,7 +404,7 @@ void TestSettingsFile::roundTrip_data()
     exampleBack.A8ImageLinkOrg.replace(u"</a>\r"_qs, u"</a>\r\n"_qs);
     exampleBack.A8TextLinkOrg.replace(u"\U0001F600"_qs, u"?"_qs);
     WindowSettings exampleWindowBack = exampleWindow;
-    exampleWindowBack.txtUrl = u"https://item.rakuten.co.jp/shop/item-01/?x=1"_qs;
+    exampleWindowBack.url = u"https://item.rakuten.co.jp/shop/item-01/?x=1"_qs;
     QTest::newRow("multi-line links come back whole, breaks as CR LF")
         << example << exampleWindow << exampleBack << exampleWindowBack;
 
@@ -415,15 +419,15 @@ void TestSettingsFile::roundTrip_data()
     }) << WindowSettings{} << dueAgain << WindowSettings{};
 
     const auto positions = window([](WindowSettings &w) {
-        w.left = -1500;
-        w.top = TrickyFloat;
-        w.chkBr = 2;
+        w.position.left = -1500;
+        w.position.top = TrickyFloat;
+        w.brState = BrState::Grayed;
     });
     QTest::newRow("positions and grayed box") << ProgramState{} << positions << ProgramState{} << positions;
     const auto fractions = window([](WindowSettings &w) {
-        w.left = 0.1f;
-        w.top = 1e20f;
-        w.chkBr = 0;
+        w.position.left = 0.1f;
+        w.position.top = 1e20f;
+        w.brState = BrState::Unchecked;
     });
     QTest::newRow("fractions and unchecked box")
         << ProgramState{} << fractions << ProgramState{} << fractions;
@@ -446,7 +450,7 @@ void TestSettingsFile::roundTrip()
     QVERIFY2(saved.ok(), qPrintable(saved.reason));
     ProgramState s;
     WindowSettings w;
-    const LoadResult loaded = LoadSettings(dir.path(), s, w);
+    const FileResult loaded = LoadSettings(dir.path(), s, w);
     QVERIFY2(loaded.ok(), qPrintable(loaded.reason));
     QCOMPARE(describe(s, w), describe(loadedState, loadedWindow));
 }
@@ -518,27 +522,27 @@ private:
 void TestSettingsFile::loadFailure_data()
 {
     QTest::addColumn<Setup>("setup");
-    QTest::addColumn<LoadResult::Status>("status");
+    QTest::addColumn<FileResult::Status>("status");
     QTest::addColumn<QString>("said");
     QTest::addColumn<QString>("cause");
     QTest::newRow("directory named like the file")
-        << Setup::DirectoryOfTheName << LoadResult::Status::ReadFailed << u"を読み込めませんでした。"_qs
+        << Setup::DirectoryOfTheName << FileResult::Status::ReadFailed << u"を読み込めませんでした。"_qs
         << u"同じ名前のフォルダーがあります。"_qs;
-    QTest::newRow("unreadable file") << Setup::UnreadableFile << LoadResult::Status::ReadFailed
+    QTest::newRow("unreadable file") << Setup::UnreadableFile << FileResult::Status::ReadFailed
                                      << u"を読み込めませんでした。"_qs
                                      << u"アクセスする権限がありません。"_qs;
     QTest::newRow("missing directory")
-        << Setup::MissingDirectory << LoadResult::Status::CreateFailed << u"を作成できませんでした。"_qs
+        << Setup::MissingDirectory << FileResult::Status::CreateFailed << u"を作成できませんでした。"_qs
         << u"フォルダーまたはファイルが見つかりません。"_qs;
     QTest::newRow("read-only directory")
-        << Setup::ReadOnlyDirectory << LoadResult::Status::CreateFailed << u"を作成できませんでした。"_qs
+        << Setup::ReadOnlyDirectory << FileResult::Status::CreateFailed << u"を作成できませんでした。"_qs
         << u"アクセスする権限がありません。"_qs;
 }
 
 void TestSettingsFile::loadFailure()
 {
     QFETCH(Setup, setup);
-    QFETCH(LoadResult::Status, status);
+    QFETCH(FileResult::Status, status);
     QFETCH(QString, said);
     QFETCH(QString, cause);
     const FailureSetup files(setup);
@@ -546,7 +550,7 @@ void TestSettingsFile::loadFailure()
         QSKIP("permissions do not stop this user");
     ProgramState s;
     WindowSettings w;
-    const LoadResult result = LoadSettings(files.directory(), s, w);
+    const FileResult result = LoadSettings(files.directory(), s, w);
     QCOMPARE(result.status, status);
     QCOMPARE(result.reason, files.reasonStart() + said + u"\n理由: "_qs + cause);
     QCOMPARE(describe(s, w), describe(ProgramState{}, WindowSettings{}));
@@ -653,12 +657,12 @@ void TestSettingsFile::firstStartOnFullDiskCreatesNothing()
     const QString said = testfiles::withFileSizeLimit(rlim_t(limit), [&] {
         ProgramState s;
         WindowSettings w;
-        const LoadResult result = LoadSettings(dir.path(), s, w);
+        const FileResult result = LoadSettings(dir.path(), s, w);
         const bool startValues = describe(s, w) == describe(ProgramState{}, WindowSettings{});
         return QString::number(int(result.status)) + u' ' + QString::number(startValues) + u' ' +
                result.reason;
     });
-    QCOMPARE(said, QString::number(int(LoadResult::Status::CreateFailed)) + u" 1 設定ファイル「"_qs +
+    QCOMPARE(said, QString::number(int(FileResult::Status::CreateFailed)) + u" 1 設定ファイル「"_qs +
                        dir.filePath(SettingsName) + u"」を作成できませんでした。\n理由: "_qs +
                        testfiles::FileTooLargeCause);
     QCOMPARE(QDir(dir.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::Hidden),
