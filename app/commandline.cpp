@@ -149,5 +149,5 @@ QString helpText()
 
 QString versionText()
 {
-    return u"Lanvoro "_s + QStringLiteral(LANVORO_VERSION) + u'\n';
+    return u"Lanvoro "_s + QString::fromUtf8(LANVORO_VERSION) + u'\n';
 }

@@ -11,6 +11,8 @@
 #include <random>
 #include <utility>
 
+using namespace Qt::Literals::StringLiterals;
+
 namespace {
 
 enum class Page
@@ -31,42 +33,42 @@ void appendProductBlock(QString &page, std::mt19937 &random)
 {
     const QString n = QString::number(random() % 100000);
     const QString m = QString::number(random() % 1000);
-    page += u"<div class=\"item-block\" id=\"item-"_qs + n +
-            u"\"><h2 class=\"item-name\">"_qs
-            u"【送料無料】国産 天然木 ダイニングテーブル 幅"_qs +
-            m + u"cm 北欧 おしゃれ</h2>\n"_qs;
-    page += u"<a href=\"https://item.rakuten.co.jp/shop-"_qs + m + u"/item-"_qs + n +
-            u"/\" class=\"link\"><img src=\"http://image.rakuten.co.jp/shop-"_qs + m +
-            u"/cabinet/item/img_"_qs + n +
-            u".jpg?_ex=128x128\" alt=\"商品画像\" width=\"128\" height=\"128\"></a>\n"_qs;
-    page += u"<img src=\"https://tshop.r10s.jp/shop-"_qs + m + u"/cabinet/thumb/"_qs + n +
-            u".JPG\" alt=\"\" loading=\"lazy\">\n"_qs;
-    page += u"<p class=\"description\">天然木の温もりを感じる、シンプルで飽きのこないデザインです。"_qs
-            u"お部屋の雰囲気に合わせてお選びいただけます。ご注文から3営業日以内に発送いたします。"_qs
-            u"※モニターの発色により実物と色が異なる場合がございます。Ver. 2.1 対応。</p>\n"_qs;
-    page += u"<style>.item-block{margin:0 auto;font-size:1.2em}.price{color:#bf0000}"_qs
-            u".badge{background:url(/img/badge_"_qs +
-            m + u".png) no-repeat}</style>\n"_qs;
-    page += u"<script type=\"application/ld+json\">{\"@type\":\"Product\",\"name\":\"ダイニングテーブル\","_qs
-            u"\"image\":[\"http://image.rakuten.co.jp/shop-"_qs +
-            m + u"/cabinet/item/"_qs + n + u"_1.jpg\",\"http://image.rakuten.co.jp/shop-"_qs + m +
-            u"/cabinet/item/"_qs + n + u"_2.gif\",\"https://thumbnail.image.rakuten.co.jp/"_qs + n +
-            u".png\"],\"offers\":{\"price\":\""_qs + m + u"80\",\"priceCurrency\":\"JPY\"}}</script>\n"_qs;
-    page += u"<script>window.dataLayer=window.dataLayer||[];dataLayer.push({'event':'view','id':"_qs + n +
-            u"});if(a.b&&c.d){e.f(g.h)}</script>\n"_qs;
-    page += u"<ul class=\"detail\"><li>サイズ：幅"_qs + m +
-            u"×奥行80×高さ72cm</li><li>重量：約28.5kg</li>"_qs
-            u"<li>材質：天然木（オーク）</li></ul></div>\n"_qs;
+    page += u"<div class=\"item-block\" id=\"item-"_s + n +
+            u"\"><h2 class=\"item-name\">"_s
+            u"【送料無料】国産 天然木 ダイニングテーブル 幅"_s +
+            m + u"cm 北欧 おしゃれ</h2>\n"_s;
+    page += u"<a href=\"https://item.rakuten.co.jp/shop-"_s + m + u"/item-"_s + n +
+            u"/\" class=\"link\"><img src=\"http://image.rakuten.co.jp/shop-"_s + m +
+            u"/cabinet/item/img_"_s + n +
+            u".jpg?_ex=128x128\" alt=\"商品画像\" width=\"128\" height=\"128\"></a>\n"_s;
+    page += u"<img src=\"https://tshop.r10s.jp/shop-"_s + m + u"/cabinet/thumb/"_s + n +
+            u".JPG\" alt=\"\" loading=\"lazy\">\n"_s;
+    page += u"<p class=\"description\">天然木の温もりを感じる、シンプルで飽きのこないデザインです。"_s
+            u"お部屋の雰囲気に合わせてお選びいただけます。ご注文から3営業日以内に発送いたします。"_s
+            u"※モニターの発色により実物と色が異なる場合がございます。Ver. 2.1 対応。</p>\n"_s;
+    page += u"<style>.item-block{margin:0 auto;font-size:1.2em}.price{color:#bf0000}"_s
+            u".badge{background:url(/img/badge_"_s +
+            m + u".png) no-repeat}</style>\n"_s;
+    page += u"<script type=\"application/ld+json\">{\"@type\":\"Product\",\"name\":\"ダイニングテーブル\","_s
+            u"\"image\":[\"http://image.rakuten.co.jp/shop-"_s +
+            m + u"/cabinet/item/"_s + n + u"_1.jpg\",\"http://image.rakuten.co.jp/shop-"_s + m +
+            u"/cabinet/item/"_s + n + u"_2.gif\",\"https://thumbnail.image.rakuten.co.jp/"_s + n +
+            u".png\"],\"offers\":{\"price\":\""_s + m + u"80\",\"priceCurrency\":\"JPY\"}}</script>\n"_s;
+    page += u"<script>window.dataLayer=window.dataLayer||[];dataLayer.push({'event':'view','id':"_s + n +
+            u"});if(a.b&&c.d){e.f(g.h)}</script>\n"_s;
+    page += u"<ul class=\"detail\"><li>サイズ：幅"_s + m +
+            u"×奥行80×高さ72cm</li><li>重量：約28.5kg</li>"_s
+            u"<li>材質：天然木（オーク）</li></ul></div>\n"_s;
 }
 
 QString productPage(qsizetype size)
 {
     std::mt19937 random(2024);
-    QString page = u"<!DOCTYPE html><html lang=\"ja\"><head><meta charset=\"EUC-JP\">"_qs
-                   u"<title>【楽天市場】ダイニングテーブル</title></head><body>\n"_qs;
+    QString page = u"<!DOCTYPE html><html lang=\"ja\"><head><meta charset=\"EUC-JP\">"_s
+                   u"<title>【楽天市場】ダイニングテーブル</title></head><body>\n"_s;
     while (page.size() < size)
         appendProductBlock(page, random);
-    return page + u"</body></html>"_qs;
+    return page + u"</body></html>"_s;
 }
 
 QString repeated(QStringView piece, qsizetype size)
@@ -88,7 +90,7 @@ QString generate(Page kind, qsizetype size)
     case Page::AllBareExtensions:
         return repeated(u".jpg.JPG.jpeg.JPEG.gif.GIF.BMP.png.PNG", size);
     case Page::HugeQuotedValue:
-        return u"\"http://a/"_qs + repeated(u"x.jpg/y.png/z.GIF/", size) + u"\""_qs;
+        return u"\"http://a/"_s + repeated(u"x.jpg/y.png/z.GIF/", size) + u"\""_s;
     case Page::QuotesOnly:
         return repeated(u"\"", size);
     case Page::ManyEntries:

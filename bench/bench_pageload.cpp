@@ -29,6 +29,8 @@
 #include <unistd.h>
 #include <vector>
 
+using namespace Qt::Literals::StringLiterals;
+
 using namespace proctree;
 
 namespace {
@@ -44,32 +46,32 @@ QString productBlock(int n, std::mt19937 &random)
 {
     const QString id = QString::number(n);
     const QString price = QString::number(1000 + random() % 90000);
-    QString block = u"<div class=\"item-block\" id=\"item-"_qs + id +
-                    u"\"><h2>【送料無料】国産 天然木 まな板 "_qs + id + u"号 北欧 おしゃれ ギフト</h2>\n"_qs;
-    block += u"<a href=\"https://127.0.0.1:1/item/"_qs + id +
-             u"/\"><img src=\"http://127.0.0.1:1/cabinet/img_"_qs + id +
-             u".jpg?_ex=300x300\" alt=\"商品画像\" width=\"300\"></a>\n"_qs;
-    block += u"<img src=\"https://127.0.0.1:1/thumb/"_qs + id + u".jpg\" alt=\"\">\n"_qs;
-    block += u"<script type=\"application/json\" id=\"data-"_qs + id + u"\">{\"itemId\":"_qs + id +
-             u",\"price\":"_qs + price + u",\"image\":\"http://127.0.0.1:1/cabinet/sub_"_qs + id +
-             u".png\",\"tags\":[\"キッチン\",\"木製\",\"日本製\"],\"stock\":true}</script>\n"_qs;
+    QString block = u"<div class=\"item-block\" id=\"item-"_s + id +
+                    u"\"><h2>【送料無料】国産 天然木 まな板 "_s + id + u"号 北欧 おしゃれ ギフト</h2>\n"_s;
+    block += u"<a href=\"https://127.0.0.1:1/item/"_s + id +
+             u"/\"><img src=\"http://127.0.0.1:1/cabinet/img_"_s + id +
+             u".jpg?_ex=300x300\" alt=\"商品画像\" width=\"300\"></a>\n"_s;
+    block += u"<img src=\"https://127.0.0.1:1/thumb/"_s + id + u".jpg\" alt=\"\">\n"_s;
+    block += u"<script type=\"application/json\" id=\"data-"_s + id + u"\">{\"itemId\":"_s + id +
+             u",\"price\":"_s + price + u",\"image\":\"http://127.0.0.1:1/cabinet/sub_"_s + id +
+             u".png\",\"tags\":[\"キッチン\",\"木製\",\"日本製\"],\"stock\":true}</script>\n"_s;
     block +=
-        u"<script>(function(){var d=JSON.parse(document.getElementById(\"data-"_qs + id +
-        u"\").textContent);window.items=(window.items||[]);window.items.push(d.itemId);})();</script>\n"_qs;
-    block += u"<p class=\"desc\">"_qs;
+        u"<script>(function(){var d=JSON.parse(document.getElementById(\"data-"_s + id +
+        u"\").textContent);window.items=(window.items||[]);window.items.push(d.itemId);})();</script>\n"_s;
+    block += u"<p class=\"desc\">"_s;
     for (int i = 0; i < 12; ++i)
-        block += u"ひのきの香りがやさしい一枚板のまな板です。抗菌性に優れ、包丁あたりも柔らかく、"_qs
-                 u"毎日のお料理が楽しくなります。サイズ約30×20cm、厚さ2cm。"_qs;
-    block += u"</p></div>\n"_qs;
+        block += u"ひのきの香りがやさしい一枚板のまな板です。抗菌性に優れ、包丁あたりも柔らかく、"_s
+                 u"毎日のお料理が楽しくなります。サイズ約30×20cm、厚さ2cm。"_s;
+    block += u"</p></div>\n"_s;
     return block;
 }
 
 QByteArray productPage(qsizetype bytes, int *pictures)
 {
     std::mt19937 random(20240601);
-    QString page = u"<!DOCTYPE html><html lang=\"ja\"><head><meta charset=\"utf-8\">"_qs
-                   u"<title>【楽天市場】国産ひのき まな板 30cm 日本製：木工房たなか</title>"_qs
-                   u"<style>.item-block{margin:4px}.desc{color:#333}</style></head><body>\n"_qs;
+    QString page = u"<!DOCTYPE html><html lang=\"ja\"><head><meta charset=\"utf-8\">"_s
+                   u"<title>【楽天市場】国産ひのき まな板 30cm 日本製：木工房たなか</title>"_s
+                   u"<style>.item-block{margin:4px}.desc{color:#333}</style></head><body>\n"_s;
     QByteArray utf8;
     int n = 0;
     while (utf8.size() < bytes - 8192) {
@@ -133,15 +135,15 @@ struct Bench
         for (const int mb : {1, 16}) {
             FixtureServer::Route page;
             page.body = productPage(mb * MiB, &pictures[mb]);
-            server.setRoute(u"/item"_qs + QString::number(mb) + u".html"_qs, page);
+            server.setRoute(u"/item"_s + QString::number(mb) + u".html"_s, page);
         }
         FixtureServer::Route held;
         held.body = "<html><head><title>held</title></head><body></body></html>";
         held.delayMs = HoldMs;
-        server.setRoute(u"/held.html"_qs, held);
-        server.serveFixture(u"/busy.html"_qs, u"busy.html"_qs, "text/html");
-        server.serveFixture(u"/busy_timer.html"_qs, u"busy_timer.html"_qs, "text/html");
-        server.serveFixture(u"/bare.html"_qs, u"bare.html"_qs, "text/html");
+        server.setRoute(u"/held.html"_s, held);
+        server.serveFixture(u"/busy.html"_s, u"busy.html"_s, "text/html");
+        server.serveFixture(u"/busy_timer.html"_s, u"busy_timer.html"_s, "text/html");
+        server.serveFixture(u"/bare.html"_s, u"bare.html"_s, "text/html");
     }
 
     QString url(const QString &path) const { return server.url(path).toString(); }
@@ -160,8 +162,7 @@ void fill(const LoadDisplay &display, QLineEdit &title, QListWidget &list)
 // The load command on the shop page of so many MB: the loader and the window's three controls.
 struct ShopPageLoad
 {
-    explicit ShopPageLoad(int mb) : mb(mb), url(bench->url(u"/item"_qs + QString::number(mb) + u".html"_qs))
-    {}
+    explicit ShopPageLoad(int mb) : mb(mb), url(bench->url(u"/item"_s + QString::number(mb) + u".html"_s)) {}
 
     PageLoad run()
     {
@@ -261,7 +262,7 @@ void CompletionToList(benchmark::State &state)
     clock.start();
     qint64 completedAt = 0;
     QObject::connect(&loader, &PageLoader::documentComplete, [&] { completedAt = clock.nsecsElapsed(); });
-    const QString url = bench->url(u"/item1.html"_qs);
+    const QString url = bench->url(u"/item1.html"_s);
     qsizetype htmlChars = 0;
     for (auto _ : state) {
         const LoadOutcome outcome = loader.load(url, LoadTimeoutMs);
@@ -283,8 +284,8 @@ BENCHMARK(CompletionToList)->UseManualTime()->Unit(benchmark::kMillisecond)->Ite
 void WaitCpu(benchmark::State &state)
 {
     PageLoader loader;
-    const QString held = bench->url(u"/held.html"_qs);
-    const QString before = state.range(0) == 0 ? held : bench->url(u"/item1.html"_qs);
+    const QString held = bench->url(u"/held.html"_s);
+    const QString before = state.range(0) == 0 ? held : bench->url(u"/item1.html"_s);
     double selfShare = 0;
     double helperShare = 0;
     for (auto _ : state) {
@@ -327,7 +328,7 @@ void IdleAfterBusyTimer(benchmark::State &state)
     PageLoad result = PageLoad::Completed;
     double share = 0;
     for (auto _ : state) {
-        result = loader.load(bench->url(u"/busy_timer.html"_qs), LoadTimeoutMs).result;
+        result = loader.load(bench->url(u"/busy_timer.html"_s), LoadTimeoutMs).result;
         pumpFor(SettleMs);
         const double cpu0 = treeCpuSeconds();
         pumpFor(WindowMs);
@@ -350,8 +351,8 @@ void AfterRunawayScript(benchmark::State &state)
     for (auto _ : state) {
         qint64 renderer = 0;
         {
-            const RendererLookUp lookUp(loader.findChild<QWebEnginePage *>(u"WebBrowser1"_qs));
-            result = loader.load(bench->url(u"/busy.html"_qs), TimeoutMs).result;
+            const RendererLookUp lookUp(loader.findChild<QWebEnginePage *>(u"WebBrowser1"_s));
+            result = loader.load(bench->url(u"/busy.html"_s), TimeoutMs).result;
             if (!lookUp.pids().isEmpty())
                 renderer = lookUp.pids().last();
         }
@@ -375,7 +376,7 @@ void AfterRunawayScript(benchmark::State &state)
         firstSecond.push_back(100 * std::max(0.0, cpuAtOneSecond - cpu0));
 
         clock.restart();
-        nextResult = loader.load(bench->url(u"/bare.html"_qs), LoadTimeoutMs).result;
+        nextResult = loader.load(bench->url(u"/bare.html"_s), LoadTimeoutMs).result;
         nextLoad.push_back(double(clock.elapsed()));
         state.SetIterationTime(double(gone.back()) / 1000.0);
     }

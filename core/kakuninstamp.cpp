@@ -4,11 +4,13 @@
 
 #include <array>
 
+using namespace Qt::Literals::StringLiterals;
+
 namespace {
 
 QString twoDigits(int value)
 {
-    return QStringLiteral("%1").arg(value, 2, 10, QLatin1Char('0'));
+    return u"%1"_s.arg(value, 2, 10, QChar(u'0'));
 }
 
 // The number of the two ASCII digits at `at`, or -1.

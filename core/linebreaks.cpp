@@ -1,9 +1,11 @@
 #include "core/linebreaks.h"
 
+using namespace Qt::Literals::StringLiterals;
+
 QString LineBreaksAsLineFeeds(QStringView text)
 {
     QString out = text.toString();
-    out.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    out.replace(u"\r\n"_s, u"\n"_s);
     out.replace(u'\r', u'\n');
     return out;
 }
@@ -11,6 +13,6 @@ QString LineBreaksAsLineFeeds(QStringView text)
 QString LineFeedsAsCrLf(QStringView text)
 {
     QString out = text.toString();
-    out.replace(QStringLiteral("\n"), QStringLiteral("\r\n"));
+    out.replace(u"\n"_s, u"\r\n"_s);
     return out;
 }

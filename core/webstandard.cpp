@@ -2,6 +2,8 @@
 
 #include "core/charencoding.h"
 
+using namespace Qt::Literals::StringLiterals;
+
 namespace {
 
 constexpr QChar Space = u' ';
@@ -66,8 +68,8 @@ QString PercentEncode(QString &text)
 
 QString EncodeRedirectUrl(QStringView url)
 {
-    QString colon = QStringLiteral(":");
-    QString slash = QStringLiteral("/");
+    QString colon = u":"_s;
+    QString slash = u"/"_s;
     static const QString encodedColon = PercentEncode(colon);
     static const QString encodedSlash = PercentEncode(slash);
 

@@ -5,6 +5,8 @@
 #include "core/webstandard.h"
 #include "fuzz/fuzzinput.h"
 
+using namespace Qt::Literals::StringLiterals;
+
 namespace {
 
 std::optional<QString> codeByTheSteps(const QString &pasted)
@@ -12,11 +14,11 @@ std::optional<QString> codeByTheSteps(const QString &pasted)
     const QString t = TrimBlank(pasted);
     if (TrimBlank(t).isEmpty())
         return std::nullopt;
-    const qsizetype start = fuzzinput::loweredByUnit(t).indexOf(u"a8mat="_qs);
+    const qsizetype start = fuzzinput::loweredByUnit(t).indexOf(u"a8mat="_s);
     if (start < 0)
         return std::nullopt;
     const QString r = t.mid(start + 6);
-    qsizetype end = fuzzinput::loweredByUnit(r).indexOf(u"&a8ejpredirect"_qs);
+    qsizetype end = fuzzinput::loweredByUnit(r).indexOf(u"&a8ejpredirect"_s);
     if (end < 0)
         end = r.indexOf(u'=');
     if (end < 0)

@@ -4,18 +4,20 @@
 #include "core/webstandard.h"
 #include "fuzz/fuzzinput.h"
 
+using namespace Qt::Literals::StringLiterals;
+
 namespace {
 
 QString titleByTheSteps(const QString &html)
 {
     const QString lowered = fuzzinput::loweredByUnit(html);
-    const qsizetype start = lowered.indexOf(u"<title"_qs);
+    const qsizetype start = lowered.indexOf(u"<title"_s);
     if (start < 0)
         return {};
     const qsizetype close = lowered.indexOf(u'>', start);
     if (close < 0)
         return {};
-    const qsizetype end = lowered.indexOf(u"</title>"_qs, close + 1);
+    const qsizetype end = lowered.indexOf(u"</title>"_s, close + 1);
     if (end < 0)
         return {};
     return html.mid(close + 1, end - close - 1);

@@ -15,6 +15,8 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
+using namespace Qt::Literals::StringLiterals;
+
 namespace {
 
 // One directory for the whole run; the file in it is rewritten for every input.
@@ -64,8 +66,8 @@ bool encodableInCp932(const QString &text)
 // come back whole.
 bool survivesSaving(const QString &text)
 {
-    const QString written = QString(text).replace(u"\r\n"_qs, u"\n"_qs);
-    return TrimBlank(u" "_qs + written) == written;
+    const QString written = QString(text).replace(u"\r\n"_s, u"\n"_s);
+    return TrimBlank(u" "_s + written) == written;
 }
 
 bool comesBackWhole(const Loaded &loaded)
@@ -89,19 +91,19 @@ QStringList savedValues(const Loaded &loaded)
     const auto bits = [](float value) {
         return QString::number(std::bit_cast<quint32>(value + 0.0f), 16);
     };
-    return {u"a8imagelinkorg: "_qs + s.A8ImageLinkOrg,
-            u"a8textlinkorg: "_qs + s.A8TextLinkOrg,
-            u"a8maillinkorg: "_qs + s.A8MailLinkOrg,
-            u"a8matimage: "_qs + s.A8matImage,
-            u"a8mattext: "_qs + s.A8matText,
-            u"a8matmail: "_qs + s.A8matMail,
-            u"kakunin: "_qs + s.KakuninStamp,
-            u"kakuninnext: "_qs + QString::number(s.KakuninNext),
-            u"left: "_qs + bits(w.position.left),
-            u"top: "_qs + bits(w.position.top),
-            u"txturl: "_qs + w.url,
-            u"chkbr: "_qs + QString::number(int(w.brState)),
-            u"sizechangevisible: "_qs + QString::number(w.widthOptionsShown)};
+    return {u"a8imagelinkorg: "_s + s.A8ImageLinkOrg,
+            u"a8textlinkorg: "_s + s.A8TextLinkOrg,
+            u"a8maillinkorg: "_s + s.A8MailLinkOrg,
+            u"a8matimage: "_s + s.A8matImage,
+            u"a8mattext: "_s + s.A8matText,
+            u"a8matmail: "_s + s.A8matMail,
+            u"kakunin: "_s + s.KakuninStamp,
+            u"kakuninnext: "_s + QString::number(s.KakuninNext),
+            u"left: "_s + bits(w.position.left),
+            u"top: "_s + bits(w.position.top),
+            u"txturl: "_s + w.url,
+            u"chkbr: "_s + QString::number(int(w.brState)),
+            u"sizechangevisible: "_s + QString::number(w.widthOptionsShown)};
 }
 
 void printDifferences(const QStringList &before, const QStringList &after)

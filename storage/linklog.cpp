@@ -6,6 +6,8 @@
 
 #include <QDir>
 
+using namespace Qt::Literals::StringLiterals;
+
 namespace {
 
 constexpr QStringView LineEnd = u"\r\n";
@@ -20,8 +22,7 @@ void appendWrite(QString &record, QStringView text)
 QString recordText(const QDateTime &stamp, const LinkBoxes &boxes)
 {
     QString record;
-    appendWrite(record,
-                QStringLiteral("<!-- %1 -->").arg(stamp.toString(QStringLiteral("yyyy/MM/dd HH:mm:ss"))));
+    appendWrite(record, u"<!-- %1 -->"_s.arg(stamp.toString(u"yyyy/MM/dd HH:mm:ss"_s)));
     const std::pair<QStringView, const QString *> sections[] = {
         {u"<!-- [画像リンク] -->", &boxes.imageLink},
         {u"<!-- [テキストリンク] -->", &boxes.textLink},
@@ -41,8 +42,8 @@ QString recordText(const QDateTime &stamp, const LinkBoxes &boxes)
 
 FileResult logFailure(const QString &path, const DiskFailure &failure)
 {
-    const QString what = failure.opened ? QStringLiteral("ログファイル「%1」に書き込めませんでした。")
-                                        : QStringLiteral("ログファイル「%1」を開けませんでした。");
+    const QString what = failure.opened ? u"ログファイル「%1」に書き込めませんでした。"_s
+                                        : u"ログファイル「%1」を開けませんでした。"_s;
     return FileResult::failure(FileResult::Status::WriteFailed, FileFailureReason(what, path, failure.cause));
 }
 
@@ -51,8 +52,8 @@ FileResult logFailure(const QString &path, const DiskFailure &failure)
 FileResult AppendLinkLog(const QString &directory, const LinkBoxes &boxes, const Clock &clock)
 {
     // An existing directory is fine; any other failure shows when the file is opened.
-    QDir(directory).mkdir(QStringLiteral("log"));
-    const QString name = QStringLiteral("log/log%1.txt").arg(clock().toString(QStringLiteral("yyyyMMdd")));
+    QDir(directory).mkdir(u"log"_s);
+    const QString name = u"log/log%1.txt"_s.arg(clock().toString(u"yyyyMMdd"_s));
     // Characters CP932 lacks go in as character references, so no part of a link is lost.
     const QByteArray bytes = EncodeCp932(recordText(clock(), boxes), CharacterReferenceFallback);
 

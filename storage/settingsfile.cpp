@@ -12,6 +12,8 @@
 #include <QDir>
 #include <QFileInfo>
 
+using namespace Qt::Literals::StringLiterals;
+
 namespace {
 
 constexpr QStringView LineEnd = u"\r\n";
@@ -175,7 +177,7 @@ FileResult createdFile(const QString &path, QByteArray &bytes)
         return {};
     return FileResult::failure(
         FileResult::Status::CreateFailed,
-        FileFailureReason(QStringLiteral("設定ファイル「%1」を作成できませんでした。"), path, failure.cause));
+        FileFailureReason(u"設定ファイル「%1」を作成できませんでした。"_s, path, failure.cause));
 }
 
 FileResult readFile(const QString &path, QByteArray &bytes)
@@ -185,7 +187,7 @@ FileResult readFile(const QString &path, QByteArray &bytes)
         return {};
     return FileResult::failure(
         FileResult::Status::ReadFailed,
-        FileFailureReason(QStringLiteral("設定ファイル「%1」を読み込めませんでした。"), path, failure.cause));
+        FileFailureReason(u"設定ファイル「%1」を読み込めませんでした。"_s, path, failure.cause));
 }
 
 } // namespace
@@ -213,5 +215,5 @@ FileResult SaveSettings(const QString &directory, const ProgramState &state, con
         return {};
     return FileResult::failure(
         FileResult::Status::WriteFailed,
-        FileFailureReason(QStringLiteral("設定ファイル「%1」を保存できませんでした。"), path, failure.cause));
+        FileFailureReason(u"設定ファイル「%1」を保存できませんでした。"_s, path, failure.cause));
 }

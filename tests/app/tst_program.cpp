@@ -14,7 +14,7 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-const QString Program = QStringLiteral(LANVORO_PROGRAM);
+const QString Program = QString::fromUtf8(LANVORO_PROGRAM);
 const QString AlreadyRunning = u"この作業フォルダーでは、Lanvoro がすでに起動しています。"_s;
 constexpr int StartMs = 20000;
 
@@ -129,7 +129,7 @@ void TestProgram::commandLine_data()
     QTest::addColumn<QString>("err"); // a part of standard error
 
     const QString usage = u"使い方: lanvoro [オプション]\n"_s;
-    const QString version = u"Lanvoro "_s + QStringLiteral(LANVORO_VERSION) + u"\n"_s;
+    const QString version = u"Lanvoro "_s + QString::fromUtf8(LANVORO_VERSION) + u"\n"_s;
     QTest::newRow("--help") << QStringList{u"--help"_s} << 0 << usage << u""_s;
     QTest::newRow("-h") << QStringList{u"-h"_s} << 0 << usage << u""_s;
     QTest::newRow("--version") << QStringList{u"--version"_s} << 0 << version << u""_s;

@@ -1,6 +1,8 @@
 #include "core/a8mat.h"
 #include "tests/support/testenvironment.h"
 
+using namespace Qt::Literals::StringLiterals;
+
 using OptionalCode = std::optional<QString>;
 Q_DECLARE_METATYPE(OptionalCode)
 Q_DECLARE_METATYPE(A8matCommit)
@@ -13,7 +15,7 @@ const QString OfficialImageLink =
     u"ejp?a8mat=2HFE3N+6VFM3M+2HOM+6AZAQ&a8ejpredirect=http%3A%2F%2Fitem.rakuten.co.jp%2F\" "
     u"rel=\"nofollow\">\r\n"
     "<img src=\"http://x/1.jpg\" border=\"0\"></a>\r\n"
-    "<img border=\"0\" width=\"1\" height=\"1\" src=\"https://www17.a8.net/0.gif?a8mat=2HFE3N+6VFM3M+2HOM+6AZAQ\" alt=\"\">"_qs;
+    "<img border=\"0\" width=\"1\" height=\"1\" src=\"https://www17.a8.net/0.gif?a8mat=2HFE3N+6VFM3M+2HOM+6AZAQ\" alt=\"\">"_s;
 
 } // namespace
 
@@ -34,27 +36,26 @@ void TestA8mat::extract_data()
 {
     QTest::addColumn<QString>("pasted");
     QTest::addColumn<OptionalCode>("expected");
-    QTest::newRow("official image link") << OfficialImageLink << OptionalCode(u"2HFE3N+6VFM3M+2HOM+6AZAQ"_qs);
-    QTest::newRow("mail link") << u"  http://px.a8.net/svt/ejp?a8mat=ABC&a8ejpredirect=x\t"_qs
-                               << OptionalCode(u"ABC"_qs);
-    QTest::newRow("empty") << u""_qs << OptionalCode();
-    QTest::newRow("blanks and tabs") << u" \t \t "_qs << OptionalCode();
+    QTest::newRow("official image link") << OfficialImageLink << OptionalCode(u"2HFE3N+6VFM3M+2HOM+6AZAQ"_s);
+    QTest::newRow("mail link") << u"  http://px.a8.net/svt/ejp?a8mat=ABC&a8ejpredirect=x\t"_s
+                               << OptionalCode(u"ABC"_s);
+    QTest::newRow("empty") << u""_s << OptionalCode();
+    QTest::newRow("blanks and tabs") << u" \t \t "_s << OptionalCode();
     QTest::newRow("keys in capitals, code keeps case")
-        << u"A8MAT=AbC&A8EJPREDIRECT=x"_qs << OptionalCode(u"AbC"_qs);
-    QTest::newRow("mixed case keys") << u"x?A8mAt=q1&A8EjpRedirect"_qs << OptionalCode(u"q1"_qs);
-    QTest::newRow("empty code") << u"a8mat=&a8ejpredirect=x"_qs << OptionalCode(u""_qs);
-    QTest::newRow("falls back to next equals") << u"a8mat=QQ&x=1"_qs << OptionalCode(u"QQ&x"_qs);
+        << u"A8MAT=AbC&A8EJPREDIRECT=x"_s << OptionalCode(u"AbC"_s);
+    QTest::newRow("mixed case keys") << u"x?A8mAt=q1&A8EjpRedirect"_s << OptionalCode(u"q1"_s);
+    QTest::newRow("empty code") << u"a8mat=&a8ejpredirect=x"_s << OptionalCode(u""_s);
+    QTest::newRow("falls back to next equals") << u"a8mat=QQ&x=1"_s << OptionalCode(u"QQ&x"_s);
     QTest::newRow("impression pixel only")
-        << u"<img border=\"0\" width=\"1\" height=\"1\" src=\"http://www10.a8.net/0.gif?a8mat=ZZ\" alt=\"\">"_qs
-        << OptionalCode(u"ZZ\" alt"_qs);
-    QTest::newRow("no end at all") << u"a8mat=ZZ"_qs << OptionalCode();
-    QTest::newRow("no start key") << u"http://example/"_qs << OptionalCode();
+        << u"<img border=\"0\" width=\"1\" height=\"1\" src=\"http://www10.a8.net/0.gif?a8mat=ZZ\" alt=\"\">"_s
+        << OptionalCode(u"ZZ\" alt"_s);
+    QTest::newRow("no end at all") << u"a8mat=ZZ"_s << OptionalCode();
+    QTest::newRow("no start key") << u"http://example/"_s << OptionalCode();
     QTest::newRow("first start key counts")
-        << u"a8mat=ONE&a8ejpredirect a8mat=TWO&a8ejpredirect"_qs << OptionalCode(u"ONE"_qs);
-    QTest::newRow("dotted capital I before key")
-        << u"\u0130a8mat=K&a8ejpredirect"_qs << OptionalCode(u"K"_qs);
+        << u"a8mat=ONE&a8ejpredirect a8mat=TWO&a8ejpredirect"_s << OptionalCode(u"ONE"_s);
+    QTest::newRow("dotted capital I before key") << u"\u0130a8mat=K&a8ejpredirect"_s << OptionalCode(u"K"_s);
     QTest::newRow("longer than 32766")
-        << QString(40000, u'x') + u"a8mat=LONG&a8ejpredirect"_qs << OptionalCode(u"LONG"_qs);
+        << QString(40000, u'x') + u"a8mat=LONG&a8ejpredirect"_s << OptionalCode(u"LONG"_s);
 }
 
 void TestA8mat::extract()
@@ -70,16 +71,16 @@ void TestA8mat::duplicate_data()
     QTest::addColumn<QString>("c1");
     QTest::addColumn<QString>("c2");
     QTest::addColumn<bool>("expected");
-    QTest::newRow("all different") << u"a"_qs << u"b"_qs << u"c"_qs << false;
-    QTest::newRow("0 and 1") << u"a"_qs << u"a"_qs << u"c"_qs << true;
-    QTest::newRow("0 and 2") << u"a"_qs << u""_qs << u"a"_qs << true;
-    QTest::newRow("1 and 2") << u""_qs << u"b"_qs << u"b"_qs << true;
-    QTest::newRow("case differs") << u"a"_qs << u"A"_qs << u""_qs << false;
-    QTest::newRow("all empty") << u""_qs << u""_qs << u""_qs << false;
-    QTest::newRow("spaces only") << u"  "_qs << u"  "_qs << u""_qs << false;
-    QTest::newRow("blanks differ") << u"a "_qs << u"a"_qs << u""_qs << false;
-    QTest::newRow("equal with blanks") << u" a"_qs << u" a"_qs << u""_qs << true;
-    QTest::newRow("tabs are not spaces") << u"\t"_qs << u"\t"_qs << u""_qs << true;
+    QTest::newRow("all different") << u"a"_s << u"b"_s << u"c"_s << false;
+    QTest::newRow("0 and 1") << u"a"_s << u"a"_s << u"c"_s << true;
+    QTest::newRow("0 and 2") << u"a"_s << u""_s << u"a"_s << true;
+    QTest::newRow("1 and 2") << u""_s << u"b"_s << u"b"_s << true;
+    QTest::newRow("case differs") << u"a"_s << u"A"_s << u""_s << false;
+    QTest::newRow("all empty") << u""_s << u""_s << u""_s << false;
+    QTest::newRow("spaces only") << u"  "_s << u"  "_s << u""_s << false;
+    QTest::newRow("blanks differ") << u"a "_s << u"a"_s << u""_s << false;
+    QTest::newRow("equal with blanks") << u" a"_s << u" a"_s << u""_s << true;
+    QTest::newRow("tabs are not spaces") << u"\t"_s << u"\t"_s << u""_s << true;
 }
 
 void TestA8mat::duplicate()
@@ -96,11 +97,11 @@ void TestA8mat::commit_data()
     QTest::addColumn<SlotTexts>("codes");
     QTest::addColumn<A8matCommit>("outcome");
     QTest::addColumn<bool>("stored");
-    QTest::newRow("stored") << SlotTexts{u"a"_qs, u"b"_qs, u"c"_qs} << A8matCommit::Stored << true;
-    QTest::newRow("one set") << SlotTexts{u""_qs, u""_qs, u"c"_qs} << A8matCommit::Stored << true;
-    QTest::newRow("spaces count as set") << SlotTexts{u" "_qs, u""_qs, u""_qs} << A8matCommit::Stored << true;
-    QTest::newRow("none set") << SlotTexts{u""_qs, u""_qs, u""_qs} << A8matCommit::NoneSet << true;
-    QTest::newRow("duplicate") << SlotTexts{u"a"_qs, u"a"_qs, u"c"_qs} << A8matCommit::Duplicate << false;
+    QTest::newRow("stored") << SlotTexts{u"a"_s, u"b"_s, u"c"_s} << A8matCommit::Stored << true;
+    QTest::newRow("one set") << SlotTexts{u""_s, u""_s, u"c"_s} << A8matCommit::Stored << true;
+    QTest::newRow("spaces count as set") << SlotTexts{u" "_s, u""_s, u""_s} << A8matCommit::Stored << true;
+    QTest::newRow("none set") << SlotTexts{u""_s, u""_s, u""_s} << A8matCommit::NoneSet << true;
+    QTest::newRow("duplicate") << SlotTexts{u"a"_s, u"a"_s, u"c"_s} << A8matCommit::Duplicate << false;
 }
 
 void TestA8mat::commit()
@@ -108,9 +109,9 @@ void TestA8mat::commit()
     QFETCH(SlotTexts, codes);
     QFETCH(A8matCommit, outcome);
     QFETCH(bool, stored);
-    A8matRecord record{u"old0"_qs, u"old1"_qs, u"old2"_qs, u"k0"_qs, u"k1"_qs, u"k2"_qs};
+    A8matRecord record{u"old0"_s, u"old1"_s, u"old2"_s, u"k0"_s, u"k1"_s, u"k2"_s};
     const A8matRecord before = record;
-    const SlotTexts pasted{u" p0\r\nx"_qs, u"p1"_qs, u""_qs};
+    const SlotTexts pasted{u" p0\r\nx"_s, u"p1"_s, u""_s};
     QCOMPARE(CommitA8matSettings(record, pasted, codes), outcome);
     const A8matRecord &expected =
         stored ? A8matRecord{pasted[0], pasted[1], pasted[2], codes[0], codes[1], codes[2]} : before;

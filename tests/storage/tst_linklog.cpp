@@ -5,6 +5,8 @@
 #include "tests/support/testfiles.h"
 
 #include <memory>
+
+using namespace Qt::Literals::StringLiterals;
 Q_DECLARE_METATYPE(LinkBoxes)
 
 namespace {
@@ -36,7 +38,7 @@ QByteArray record(const QByteArray &stamp, const QByteArray &image, const QByteA
 }
 
 const QDateTime Afternoon(QDate(2024, 3, 5), QTime(15, 4, 5));
-const QString AfternoonFile = u"log/log20240305.txt"_qs;
+const QString AfternoonFile = u"log/log20240305.txt"_s;
 const QByteArray AfternoonStamp = "2024/03/05 15:04:05";
 
 } // namespace
@@ -64,22 +66,22 @@ void TestLinkLog::record_data()
     QTest::addColumn<QByteArray>("mail");
     QTest::addColumn<int>("physicalLines");
 
-    const QString url = u"https://item.rakuten.co.jp/shop/item-01/"_qs;
+    const QString url = u"https://item.rakuten.co.jp/shop/item-01/"_s;
     const LinkBoxes fresh{MakeImageLink(u"IMG1", url, u"<img src=\"https://x.example/p.jpg\" border=\"0\">"),
                           MakeTextLink(u"TXT1", url, u"Title"), MakeMailLink(u"MAIL1", url)};
     QTest::newRow("fresh links") << fresh << fresh.imageLink.toLatin1() << fresh.textLink.toLatin1()
                                  << fresh.mailLink.toLatin1() << 20;
     QTest::newRow("empty boxes") << LinkBoxes{} << QByteArray() << QByteArray() << QByteArray() << 17;
     QTest::newRow("only the mail box set")
-        << LinkBoxes{{}, {}, u"m"_qs} << QByteArray() << QByteArray() << QByteArray("m") << 17;
-    QTest::newRow("japanese title") << LinkBoxes{{}, u"<a>楽天～①</a>"_qs, {}} << QByteArray()
+        << LinkBoxes{{}, {}, u"m"_s} << QByteArray() << QByteArray() << QByteArray("m") << 17;
+    QTest::newRow("japanese title") << LinkBoxes{{}, u"<a>楽天～①</a>"_s, {}} << QByteArray()
                                     << QByteArray("<a>\x8A\x79\x93\x56\x81\x60\x87\x40</a>") << QByteArray()
                                     << 17;
     QTest::newRow("unmappable characters as references")
-        << LinkBoxes{u"<a>\U0001F600</a>"_qs, QString(QChar(0xD800)), u"\u00A5"_qs}
+        << LinkBoxes{u"<a>\U0001F600</a>"_s, QString(QChar(0xD800)), u"\u00A5"_s}
         << QByteArray("<a>&#128512;</a>") << QByteArray("&#55296;") << QByteArray("&#165;") << 17;
     QTest::newRow("box texts unchanged")
-        << LinkBoxes{u"  a\r\nb  "_qs, u"\t"_qs, u"x\ny"_qs} << QByteArray("  a\r\nb  ") << QByteArray("\t")
+        << LinkBoxes{u"  a\r\nb  "_s, u"\t"_s, u"x\ny"_s} << QByteArray("  a\r\nb  ") << QByteArray("\t")
         << QByteArray("x\ny") << 18;
 }
 
@@ -103,15 +105,15 @@ void TestLinkLog::record()
 void TestLinkLog::appendsToExistingFile()
 {
     QTemporaryDir dir;
-    QVERIFY(QDir(dir.path()).mkdir(u"log"_qs));
+    QVERIFY(QDir(dir.path()).mkdir(u"log"_s));
     const QByteArray earlier = "<!-- an earlier run -->\r\n";
     QVERIFY(writeFile(dir.filePath(AfternoonFile), earlier));
     const QDateTime later = Afternoon.addSecs(3600);
     const auto readings = std::make_shared<int>(0);
     const Clock clock = clockOf({Afternoon, Afternoon, later, later}, readings);
 
-    QVERIFY(AppendLinkLog(dir.path(), LinkBoxes{u"1"_qs, {}, {}}, clock).ok());
-    QVERIFY(AppendLinkLog(dir.path(), LinkBoxes{u"2"_qs, {}, {}}, clock).ok());
+    QVERIFY(AppendLinkLog(dir.path(), LinkBoxes{u"1"_s, {}, {}}, clock).ok());
+    QVERIFY(AppendLinkLog(dir.path(), LinkBoxes{u"2"_s, {}, {}}, clock).ok());
     QCOMPARE(readFile(dir.filePath(AfternoonFile)),
              earlier + ::record(AfternoonStamp, "1", {}, {}) + ::record("2024/03/05 16:04:05", "2", {}, {}));
 }
@@ -123,16 +125,16 @@ void TestLinkLog::midnightStraddle()
     const QDateTime midnight(QDate(2025, 1, 1), QTime(0, 0, 0));
     const auto readings = std::make_shared<int>(0);
     QVERIFY(AppendLinkLog(dir.path(), LinkBoxes{}, clockOf({beforeMidnight, midnight}, readings)).ok());
-    QCOMPARE(readFile(dir.filePath(u"log/log20241231.txt"_qs)), ::record("2025/01/01 00:00:00", {}, {}, {}));
-    QVERIFY(!QFile::exists(dir.filePath(u"log/log20250101.txt"_qs)));
+    QCOMPARE(readFile(dir.filePath(u"log/log20241231.txt"_s)), ::record("2025/01/01 00:00:00", {}, {}, {}));
+    QVERIFY(!QFile::exists(dir.filePath(u"log/log20250101.txt"_s)));
 }
 
 void TestLinkLog::failure_data()
 {
     QTest::addColumn<QString>("blocker"); // a plain file standing where the log needs a directory
     QTest::addColumn<QString>("cause");
-    QTest::newRow("log is a file") << u"log"_qs << u"フォルダーのはずの場所にファイルがあります。"_qs;
-    QTest::newRow("day's file is a directory") << AfternoonFile << u"同じ名前のフォルダーがあります。"_qs;
+    QTest::newRow("log is a file") << u"log"_s << u"フォルダーのはずの場所にファイルがあります。"_s;
+    QTest::newRow("day's file is a directory") << AfternoonFile << u"同じ名前のフォルダーがあります。"_s;
 }
 
 void TestLinkLog::failure()
@@ -146,16 +148,16 @@ void TestLinkLog::failure()
         QVERIFY(writeFile(dir.filePath(blocker), "keep"));
     const auto readings = std::make_shared<int>(0);
     const FileResult result =
-        AppendLinkLog(dir.path(), LinkBoxes{u"a"_qs, {}, {}}, clockOf({Afternoon, Afternoon}, readings));
-    QCOMPARE(result.reason, u"ログファイル「"_qs + dir.filePath(AfternoonFile) +
-                                u"」を開けませんでした。\n理由: "_qs + cause);
+        AppendLinkLog(dir.path(), LinkBoxes{u"a"_s, {}, {}}, clockOf({Afternoon, Afternoon}, readings));
+    QCOMPARE(result.reason,
+             u"ログファイル「"_s + dir.filePath(AfternoonFile) + u"」を開けませんでした。\n理由: "_s + cause);
     if (blocker == u"log")
         QCOMPARE(readFile(dir.filePath(blocker)), QByteArray("keep"));
 }
 
 void TestLinkLog::fullDiskLeavesOnlyWholeRecords_data()
 {
-    const QString url = u"https://item.rakuten.co.jp/shop/item-01/"_qs;
+    const QString url = u"https://item.rakuten.co.jp/shop/item-01/"_s;
     const LinkBoxes fresh{MakeImageLink(u"IMG1", url, u"<img src=\"https://x.example/p.jpg\" border=\"0\">"),
                           MakeTextLink(u"TXT1", url, u"Title"), MakeMailLink(u"MAIL1", url)};
     const qint64 recordSize = ::record(AfternoonStamp, fresh.imageLink.toLatin1(), fresh.textLink.toLatin1(),
@@ -179,7 +181,7 @@ void TestLinkLog::fullDiskLeavesOnlyWholeRecords()
     QFETCH(QByteArray, before);
     QFETCH(qint64, limit);
     QTemporaryDir dir;
-    QVERIFY(QDir(dir.path()).mkdir(u"log"_qs));
+    QVERIFY(QDir(dir.path()).mkdir(u"log"_s));
     if (!before.isNull())
         QVERIFY(writeFile(dir.filePath(AfternoonFile), before));
 
@@ -187,8 +189,8 @@ void TestLinkLog::fullDiskLeavesOnlyWholeRecords()
         const auto readings = std::make_shared<int>(0);
         return AppendLinkLog(dir.path(), boxes, clockOf({Afternoon, Afternoon}, readings)).reason;
     });
-    QCOMPARE(said, u"ログファイル「"_qs + dir.filePath(AfternoonFile) +
-                       u"」に書き込めませんでした。\n理由: "_qs + testfiles::FileTooLargeCause);
+    QCOMPARE(said, u"ログファイル「"_s + dir.filePath(AfternoonFile) +
+                       u"」に書き込めませんでした。\n理由: "_s + testfiles::FileTooLargeCause);
     QCOMPARE(QFile::exists(dir.filePath(AfternoonFile)), !before.isNull());
     QCOMPARE(readFile(dir.filePath(AfternoonFile)), before);
 }

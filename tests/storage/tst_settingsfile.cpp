@@ -8,6 +8,8 @@
 #include <cmath>
 #include <limits>
 #include <sys/stat.h>
+
+using namespace Qt::Literals::StringLiterals;
 Q_DECLARE_METATYPE(ProgramState)
 Q_DECLARE_METATYPE(WindowSettings)
 
@@ -19,22 +21,22 @@ const QString SettingsName = QString::fromLatin1(SettingsFileName);
 QStringList describe(const ProgramState &s, const WindowSettings &w)
 {
     const auto text = [](const QString &value) {
-        return QString(value).replace(u'\r', u"\\r"_qs).replace(u'\n', u"\\n"_qs);
+        return QString(value).replace(u'\r', u"\\r"_s).replace(u'\n', u"\\n"_s);
     };
-    return {u"position.left="_qs + QString::number(w.position.left, 'g', 9),
-            u"position.top="_qs + QString::number(w.position.top, 'g', 9),
-            u"url="_qs + text(w.url),
-            u"brState="_qs + QString::number(int(w.brState)),
-            u"widthOptionsShown="_qs + QString::number(w.widthOptionsShown),
-            u"A8ImageLinkOrg="_qs + text(s.A8ImageLinkOrg),
-            u"A8TextLinkOrg="_qs + text(s.A8TextLinkOrg),
-            u"A8MailLinkOrg="_qs + text(s.A8MailLinkOrg),
-            u"A8matImage="_qs + text(s.A8matImage),
-            u"A8matText="_qs + text(s.A8matText),
-            u"A8matMail="_qs + text(s.A8matMail),
-            u"KakuninStamp="_qs + text(s.KakuninStamp),
-            u"KakuninDone="_qs + QString::number(s.KakuninDone),
-            u"KakuninNext="_qs + QString::number(s.KakuninNext)};
+    return {u"position.left="_s + QString::number(w.position.left, 'g', 9),
+            u"position.top="_s + QString::number(w.position.top, 'g', 9),
+            u"url="_s + text(w.url),
+            u"brState="_s + QString::number(int(w.brState)),
+            u"widthOptionsShown="_s + QString::number(w.widthOptionsShown),
+            u"A8ImageLinkOrg="_s + text(s.A8ImageLinkOrg),
+            u"A8TextLinkOrg="_s + text(s.A8TextLinkOrg),
+            u"A8MailLinkOrg="_s + text(s.A8MailLinkOrg),
+            u"A8matImage="_s + text(s.A8matImage),
+            u"A8matText="_s + text(s.A8matText),
+            u"A8matMail="_s + text(s.A8matMail),
+            u"KakuninStamp="_s + text(s.KakuninStamp),
+            u"KakuninDone="_s + QString::number(s.KakuninDone),
+            u"KakuninNext="_s + QString::number(s.KakuninNext)};
 }
 
 template <typename Change> WindowSettings window(Change change)
@@ -51,7 +53,7 @@ template <typename Change> ProgramState state(Change change)
     return s;
 }
 
-const QString ValidStamp = u"09080705032420"_qs;
+const QString ValidStamp = u"09080705032420"_s;
 // Floats whose own shortest digits, read as a double first, round to the neighbouring float.
 const float TrickyFloat = std::bit_cast<float>(0x15AE43FDu);
 const float TrickyNeighbour = std::bit_cast<float>(0x15AE43FEu);
@@ -61,23 +63,23 @@ void fillSavedExample(ProgramState &s, WindowSettings &w)
 {
     w.position.left = 1500;
     w.position.top = -240.5f;
-    w.url = u" \thttps://item.rakuten.co.jp/shop/item-01/?x=1  "_qs;
+    w.url = u" \thttps://item.rakuten.co.jp/shop/item-01/?x=1  "_s;
     w.brState = BrState::Checked;
     w.widthOptionsShown = true;
     s.A8ImageLinkOrg =
         u"<a href=\"https://px.a8.net/svt/ejp?a8mat=IMG1\" rel=\"nofollow\">\r\n"
         "<img border=\"0\" alt=\"\" src=\"https://x.example/p.jpg\"></a>\r"
         "<img border=\"0\" width=\"1\" height=\"1\" src=\"https://www10.a8.net/0.gif?a8mat=IMG1\" "
-        "alt=\"\">"_qs;
+        "alt=\"\">"_s;
     s.A8TextLinkOrg =
         u"<a href=\"https://px.a8.net/svt/ejp?a8mat=TXT1\" "
         u"rel=\"nofollow\">楽天市場～テスト①－\U0001F600</a>\r\n"
         "<img border=\"0\" width=\"1\" height=\"1\" src=\"https://www10.a8.net/0.gif?a8mat=TXT1\" "
-        "alt=\"\">"_qs;
-    s.A8MailLinkOrg = u"https://px.a8.net/svt/ejp?a8mat=MAIL1"_qs;
-    s.A8matImage = u"IMG1"_qs;
-    s.A8matText = u"TXT1"_qs;
-    s.A8matMail = u"MAIL1"_qs;
+        "alt=\"\">"_s;
+    s.A8MailLinkOrg = u"https://px.a8.net/svt/ejp?a8mat=MAIL1"_s;
+    s.A8matImage = u"IMG1"_s;
+    s.A8matText = u"TXT1"_s;
+    s.A8matMail = u"MAIL1"_s;
     s.KakuninStamp = ValidStamp;
     s.KakuninDone = true;
     s.KakuninNext = 0;
@@ -118,46 +120,46 @@ void TestSettingsFile::numberValue_data()
     constexpr double inf = std::numeric_limits<double>::infinity();
     QTest::addColumn<QString>("field");
     QTest::addColumn<double>("value");
-    QTest::newRow("whole") << u"250"_qs << 250.0;
-    QTest::newRow("negative fraction") << u"-12.5"_qs << -12.5;
-    QTest::newRow("plus sign") << u"+3"_qs << 3.0;
-    QTest::newRow("blanks tabs and line feeds skipped") << u" 1 5\t0\n0 "_qs << 1500.0;
-    QTest::newRow("blank after the sign") << u"- 7"_qs << -7.0;
-    QTest::newRow("no digits before the point") << u".5"_qs << 0.5;
-    QTest::newRow("no digits after the point") << u"5."_qs << 5.0;
-    QTest::newRow("exponent E") << u"1.5E3"_qs << 1500.0;
-    QTest::newRow("exponent lower-case e") << u"1.5e+3"_qs << 1500.0;
-    QTest::newRow("exponent D") << u"2D2"_qs << 200.0;
-    QTest::newRow("exponent lower-case d, negative") << u"25d-2"_qs << 0.25;
-    QTest::newRow("exponent letter without digits") << u"4E"_qs << 4.0;
-    QTest::newRow("exponent sign without digits") << u"4E-x"_qs << 4.0;
-    QTest::newRow("stops at a letter") << u"12abc"_qs << 12.0;
-    QTest::newRow("stops at a second point") << u"1.2.3"_qs << 1.2;
-    QTest::newRow("comma is no decimal separator") << u"1,5"_qs << 1.0;
-    QTest::newRow("carriage return stops") << u"1\r2"_qs << 1.0;
-    QTest::newRow("not a number") << u"abc"_qs << 0.0;
-    QTest::newRow("empty") << u""_qs << 0.0;
-    QTest::newRow("sign only") << u"-"_qs << 0.0;
-    QTest::newRow("point only") << u"."_qs << 0.0;
-    QTest::newRow("two signs") << u"--1"_qs << 0.0;
-    QTest::newRow("hex prefix") << u"0x10"_qs << 0.0;
-    QTest::newRow("full-width digits") << u"１２"_qs << 0.0;
-    QTest::newRow("overflow") << u"1E999"_qs << inf;
-    QTest::newRow("negative overflow") << u"-1E999"_qs << -inf;
-    QTest::newRow("huge exponent") << u"1E99999999999999999999"_qs << inf;
-    QTest::newRow("underflow") << u"1E-999"_qs << 0.0;
-    QTest::newRow("leading zeros before overflow") << u"000.0001E310"_qs << 1e306;
+    QTest::newRow("whole") << u"250"_s << 250.0;
+    QTest::newRow("negative fraction") << u"-12.5"_s << -12.5;
+    QTest::newRow("plus sign") << u"+3"_s << 3.0;
+    QTest::newRow("blanks tabs and line feeds skipped") << u" 1 5\t0\n0 "_s << 1500.0;
+    QTest::newRow("blank after the sign") << u"- 7"_s << -7.0;
+    QTest::newRow("no digits before the point") << u".5"_s << 0.5;
+    QTest::newRow("no digits after the point") << u"5."_s << 5.0;
+    QTest::newRow("exponent E") << u"1.5E3"_s << 1500.0;
+    QTest::newRow("exponent lower-case e") << u"1.5e+3"_s << 1500.0;
+    QTest::newRow("exponent D") << u"2D2"_s << 200.0;
+    QTest::newRow("exponent lower-case d, negative") << u"25d-2"_s << 0.25;
+    QTest::newRow("exponent letter without digits") << u"4E"_s << 4.0;
+    QTest::newRow("exponent sign without digits") << u"4E-x"_s << 4.0;
+    QTest::newRow("stops at a letter") << u"12abc"_s << 12.0;
+    QTest::newRow("stops at a second point") << u"1.2.3"_s << 1.2;
+    QTest::newRow("comma is no decimal separator") << u"1,5"_s << 1.0;
+    QTest::newRow("carriage return stops") << u"1\r2"_s << 1.0;
+    QTest::newRow("not a number") << u"abc"_s << 0.0;
+    QTest::newRow("empty") << u""_s << 0.0;
+    QTest::newRow("sign only") << u"-"_s << 0.0;
+    QTest::newRow("point only") << u"."_s << 0.0;
+    QTest::newRow("two signs") << u"--1"_s << 0.0;
+    QTest::newRow("hex prefix") << u"0x10"_s << 0.0;
+    QTest::newRow("full-width digits") << u"１２"_s << 0.0;
+    QTest::newRow("overflow") << u"1E999"_s << inf;
+    QTest::newRow("negative overflow") << u"-1E999"_s << -inf;
+    QTest::newRow("huge exponent") << u"1E99999999999999999999"_s << inf;
+    QTest::newRow("underflow") << u"1E-999"_s << 0.0;
+    QTest::newRow("leading zeros before overflow") << u"000.0001E310"_s << 1e306;
     QTest::newRow("more leading zeros than any exponent limit")
-        << u"."_qs + QString(100001, u'0') + u"1e100005"_qs << 1000.0;
+        << u"."_s + QString(100001, u'0') + u"1e100005"_s << 1000.0;
     QTest::newRow("more whole digits than any exponent limit")
-        << u"-1"_qs + QString(100005, u'0') + u"D-100002"_qs << -1000.0;
+        << u"-1"_s + QString(100005, u'0') + u"D-100002"_s << -1000.0;
     // 1 + 2^-53 lies halfway between 1 and the next double; a digit far beyond it decides.
-    const QString halfway = u"1.00000000000000011102230246251565404236316680908203125"_qs;
+    const QString halfway = u"1.00000000000000011102230246251565404236316680908203125"_s;
     QTest::newRow("halfway goes to the even double") << halfway << 1.0;
     QTest::newRow("a digit far beyond halfway rounds up")
-        << halfway + QString(100000, u'0') + u"1"_qs << std::nextafter(1.0, 2.0);
-    QTest::newRow("zeros only, huge exponent") << u"0.000E99999999999999999999"_qs << 0.0;
-    QTest::newRow("huge negative exponent") << u"9E-99999999999999999999"_qs << 0.0;
+        << halfway + QString(100000, u'0') + u"1"_s << std::nextafter(1.0, 2.0);
+    QTest::newRow("zeros only, huge exponent") << u"0.000E99999999999999999999"_s << 0.0;
+    QTest::newRow("huge negative exponent") << u"9E-99999999999999999999"_s << 0.0;
 }
 
 void TestSettingsFile::numberValue()
@@ -167,33 +169,32 @@ void TestSettingsFile::numberValue()
     // Exactly: a fuzzy comparison would let a rounding fault of one step through.
     const double actual = NumberValue(field);
     QVERIFY2(actual == value,
-             qPrintable(u"%1 instead of %2"_qs.arg(actual, 0, 'g', 17).arg(value, 0, 'g', 17)));
+             qPrintable(u"%1 instead of %2"_s.arg(actual, 0, 'g', 17).arg(value, 0, 'g', 17)));
 }
 
 void TestSettingsFile::numberText_data()
 {
     QTest::addColumn<float>("value");
     QTest::addColumn<QString>("text");
-    QTest::newRow("whole") << 1500.0f << u" 1500"_qs;
-    QTest::newRow("negative whole") << -1500.0f << u"-1500"_qs;
-    QTest::newRow("zero") << 0.0f << u" 0"_qs;
-    QTest::newRow("negative zero") << -0.0f << u" 0"_qs;
-    QTest::newRow("fraction") << 100.5f << u" 100.5"_qs;
-    QTest::newRow("negative fraction") << -240.5f << u"-240.5"_qs;
-    QTest::newRow("one tenth") << 0.1f << u" 0.1"_qs;
-    QTest::newRow("eight significant digits") << 1234.5677f << u" 1234.5677"_qs;
-    QTest::newRow("large whole") << 1e20f << u" 1E+20"_qs;
-    QTest::newRow("small") << 1e-5f << u" 1E-05"_qs;
-    QTest::newRow("largest float") << std::numeric_limits<float>::max() << u" 3.4028235E+38"_qs;
-    QTest::newRow("whole float beyond 2^25, every digit") << 33554448.0f << u" 33554448"_qs;
-    QTest::newRow("2^40, written out as long as with an exponent")
-        << 1099511627776.0f << u" 1099511627776"_qs;
-    QTest::newRow("own shortest digits read as the neighbour") << TrickyFloat << u" 7.0385307E-26"_qs;
+    QTest::newRow("whole") << 1500.0f << u" 1500"_s;
+    QTest::newRow("negative whole") << -1500.0f << u"-1500"_s;
+    QTest::newRow("zero") << 0.0f << u" 0"_s;
+    QTest::newRow("negative zero") << -0.0f << u" 0"_s;
+    QTest::newRow("fraction") << 100.5f << u" 100.5"_s;
+    QTest::newRow("negative fraction") << -240.5f << u"-240.5"_s;
+    QTest::newRow("one tenth") << 0.1f << u" 0.1"_s;
+    QTest::newRow("eight significant digits") << 1234.5677f << u" 1234.5677"_s;
+    QTest::newRow("large whole") << 1e20f << u" 1E+20"_s;
+    QTest::newRow("small") << 1e-5f << u" 1E-05"_s;
+    QTest::newRow("largest float") << std::numeric_limits<float>::max() << u" 3.4028235E+38"_s;
+    QTest::newRow("whole float beyond 2^25, every digit") << 33554448.0f << u" 33554448"_s;
+    QTest::newRow("2^40, written out as long as with an exponent") << 1099511627776.0f << u" 1099511627776"_s;
+    QTest::newRow("own shortest digits read as the neighbour") << TrickyFloat << u" 7.0385307E-26"_s;
     QTest::newRow("own shortest digits read as the neighbour, negative")
-        << -TrickyFloat << u"-7.0385307E-26"_qs;
-    QTest::newRow("beside a float whose shortest digits fail") << TrickyNeighbour << u" 7.038531E-26"_qs;
+        << -TrickyFloat << u"-7.0385307E-26"_s;
+    QTest::newRow("beside a float whose shortest digits fail") << TrickyNeighbour << u" 7.038531E-26"_s;
     QTest::newRow("beside a float whose shortest digits fail, negative")
-        << -TrickyNeighbour << u"-7.038531E-26"_qs;
+        << -TrickyNeighbour << u"-7.038531E-26"_s;
 }
 
 void TestSettingsFile::numberText()
@@ -213,7 +214,7 @@ void TestSettingsFile::numberTextReadsBackForEveryFloat()
             continue;
         const QString text = SignedNumberText(value);
         if (float(NumberValue(text)) != value)
-            QFAIL(qPrintable(u"%1 does not read back"_qs.arg(text)));
+            QFAIL(qPrintable(u"%1 does not read back"_s.arg(text)));
     }
 }
 
@@ -242,45 +243,45 @@ void TestSettingsFile::load_data()
         << QByteArray("  LEFT\t|   250\r\n") << start
         << window([](WindowSettings &w) { w.position.left = 250; });
     QTest::newRow("padded keys in any case")
-        << fixtureBytes(u"settings/padded.txt"_qs) << state([](ProgramState &s) {
-               s.A8ImageLinkOrg = u"img"_qs;
-               s.A8TextLinkOrg = u"text"_qs;
-               s.A8MailLinkOrg = u"mail"_qs;
-               s.A8matImage = u"s00000001"_qs;
-               s.A8matText = u"s00000002"_qs;
-               s.A8matMail = u"s00000003"_qs;
+        << fixtureBytes(u"settings/padded.txt"_s) << state([](ProgramState &s) {
+               s.A8ImageLinkOrg = u"img"_s;
+               s.A8TextLinkOrg = u"text"_s;
+               s.A8MailLinkOrg = u"mail"_s;
+               s.A8matImage = u"s00000001"_s;
+               s.A8matText = u"s00000002"_s;
+               s.A8matMail = u"s00000003"_s;
                s.KakuninStamp = ValidStamp;
                s.KakuninDone = true;
            })
         << window([](WindowSettings &w) {
                w.position.left = 250;
                w.position.top = -75.25f;
-               w.url = u"http://a.example/x?y=1"_qs;
+               w.url = u"http://a.example/x?y=1"_s;
                w.brState = BrState::Unchecked;
                w.widthOptionsShown = true;
            });
     QTest::newRow("a blank inside a tab stays part of the key")
         << QByteArray("\t Top | 5\r\n") << start << startWindow;
     QTest::newRow("CR-only line ends, last line without one")
-        << fixtureBytes(u"settings/crlines.txt"_qs) << state([](ProgramState &s) { s.A8matMail = u"m1"_qs; })
+        << fixtureBytes(u"settings/crlines.txt"_s) << state([](ProgramState &s) { s.A8matMail = u"m1"_s; })
         << window([](WindowSettings &w) {
                w.position.left = 10;
                w.position.top = 20;
-               w.url = u"http://cr.example/"_qs;
+               w.url = u"http://cr.example/"_s;
                w.brState = BrState::Grayed;
            });
     QTest::newRow("lone LF stays inside its line")
-        << fixtureBytes(u"settings/lonelf.txt"_qs)
-        << state([](ProgramState &s) { s.A8ImageLinkOrg = u"<a href=\"x\">\r\n<img src=\"y\"></a>"_qs; })
+        << fixtureBytes(u"settings/lonelf.txt"_s)
+        << state([](ProgramState &s) { s.A8ImageLinkOrg = u"<a href=\"x\">\r\n<img src=\"y\"></a>"_s; })
         << window([](WindowSettings &w) {
                w.position.left = 12;
-               w.url = u"http://a/\r\nTop"_qs;
+               w.url = u"http://a/\r\nTop"_s;
            });
     QTest::newRow("invalid CP932 bytes")
-        << fixtureBytes(u"settings/invalidbytes.txt"_qs) << state([](ProgramState &s) {
-               s.A8matText = u"ab\uFFFDcd\uFFFD"_qs;
-               s.A8matMail = u"\uFFFD"_qs;
-               s.A8matImage = u"楽天"_qs;
+        << fixtureBytes(u"settings/invalidbytes.txt"_s) << state([](ProgramState &s) {
+               s.A8matText = u"ab\uFFFDcd\uFFFD"_s;
+               s.A8matMail = u"\uFFFD"_s;
+               s.A8matImage = u"楽天"_s;
            })
         << window([](WindowSettings &w) { w.position.left = 7; });
     QTest::newRow("unknown keys and extra fields")
@@ -292,9 +293,8 @@ void TestSettingsFile::load_data()
                                  << window([](WindowSettings &w) { w.position.top = 3; });
     QTest::newRow("later line overrides") << QByteArray("Left | 1\r\nLeft | 2\r\n") << start
                                           << window([](WindowSettings &w) { w.position.left = 2; });
-    QTest::newRow("url cut at its first pipe")
-        << QByteArray("txtUrl | http://a/?x|y|z\r\n") << start
-        << window([](WindowSettings &w) { w.url = u"http://a/?x"_qs; });
+    QTest::newRow("url cut at its first pipe") << QByteArray("txtUrl | http://a/?x|y|z\r\n") << start
+                                               << window([](WindowSettings &w) { w.url = u"http://a/?x"_s; });
     QTest::newRow("value may be empty") << QByteArray("txtUrl |\r\n") << start << startWindow;
     QTest::newRow("chkbr 0.5 rounds to 0")
         << QByteArray("chkbr | 0.5\r\n") << start
@@ -333,10 +333,10 @@ void TestSettingsFile::load_data()
     QTest::newRow("kakunin empty") << QByteArray("kakunin | \r\n") << start << startWindow;
     QTest::newRow("kakunin 13 characters")
         << QByteArray("kakunin | 0908070503242\r\n")
-        << state([](ProgramState &s) { s.KakuninStamp = u"0908070503242"_qs; }) << startWindow;
+        << state([](ProgramState &s) { s.KakuninStamp = u"0908070503242"_s; }) << startWindow;
     QTest::newRow("kakunin kept when invalid")
         << QByteArray("kakunin | 00000001010420\r\n")
-        << state([](ProgramState &s) { s.KakuninStamp = u"00000001010420"_qs; }) << startWindow;
+        << state([](ProgramState &s) { s.KakuninStamp = u"00000001010420"_s; }) << startWindow;
     const auto dueAgain = state([](ProgramState &s) {
         s.KakuninStamp = ValidStamp;
         s.KakuninNext = 1;
@@ -385,7 +385,7 @@ void TestSettingsFile::saveMatchesFixture()
     fillSavedExample(s, w);
     const FileResult result = SaveSettings(dir.path(), s, w);
     QVERIFY2(result.ok(), qPrintable(result.reason));
-    QCOMPARE(readFile(dir.filePath(SettingsName)), fixtureBytes(u"settings/saved.txt"_qs));
+    QCOMPARE(readFile(dir.filePath(SettingsName)), fixtureBytes(u"settings/saved.txt"_s));
 }
 
 void TestSettingsFile::roundTrip_data()
@@ -401,10 +401,10 @@ void TestSettingsFile::roundTrip_data()
     WindowSettings exampleWindow;
     fillSavedExample(example, exampleWindow);
     ProgramState exampleBack = example;
-    exampleBack.A8ImageLinkOrg.replace(u"</a>\r"_qs, u"</a>\r\n"_qs);
-    exampleBack.A8TextLinkOrg.replace(u"\U0001F600"_qs, u"?"_qs);
+    exampleBack.A8ImageLinkOrg.replace(u"</a>\r"_s, u"</a>\r\n"_s);
+    exampleBack.A8TextLinkOrg.replace(u"\U0001F600"_s, u"?"_s);
     WindowSettings exampleWindowBack = exampleWindow;
-    exampleWindowBack.url = u"https://item.rakuten.co.jp/shop/item-01/?x=1"_qs;
+    exampleWindowBack.url = u"https://item.rakuten.co.jp/shop/item-01/?x=1"_s;
     QTest::newRow("multi-line links come back whole, breaks as CR LF")
         << example << exampleWindow << exampleBack << exampleWindowBack;
 
@@ -432,11 +432,11 @@ void TestSettingsFile::roundTrip_data()
     QTest::newRow("fractions and unchecked box")
         << ProgramState{} << fractions << ProgramState{} << fractions;
     QTest::newRow("values are trimmed on reading")
-        << state([](ProgramState &s) { s.A8matImage = u"  code\t"_qs; }) << WindowSettings{}
-        << state([](ProgramState &s) { s.A8matImage = u"code"_qs; }) << WindowSettings{};
+        << state([](ProgramState &s) { s.A8matImage = u"  code\t"_s; }) << WindowSettings{}
+        << state([](ProgramState &s) { s.A8matImage = u"code"_s; }) << WindowSettings{};
     QTest::newRow("value cut at its first pipe")
-        << state([](ProgramState &s) { s.A8MailLinkOrg = u"http://a/?x|y"_qs; }) << WindowSettings{}
-        << state([](ProgramState &s) { s.A8MailLinkOrg = u"http://a/?x"_qs; }) << WindowSettings{};
+        << state([](ProgramState &s) { s.A8MailLinkOrg = u"http://a/?x|y"_s; }) << WindowSettings{}
+        << state([](ProgramState &s) { s.A8MailLinkOrg = u"http://a/?x"_s; }) << WindowSettings{};
 }
 
 void TestSettingsFile::roundTrip()
@@ -485,7 +485,7 @@ public:
     QString rootFile(const QString &name) const { return m_root.filePath(name); }
     QString root() const { return m_root.path(); }
     // How a reason starts that names the settings file.
-    QString reasonStart() const { return u"設定ファイル「"_qs + m_directory + u'/' + SettingsName + u'」'; }
+    QString reasonStart() const { return u"設定ファイル「"_s + m_directory + u'/' + SettingsName + u'」'; }
 
 private:
     QString prepare(Setup setup) const
@@ -495,20 +495,20 @@ private:
         switch (setup) {
         case Setup::DirectoryOfTheName:
             QDir(root).mkdir(SettingsName);
-            writeFile(settings + u"/inside.txt"_qs, OldContent);
+            writeFile(settings + u"/inside.txt"_s, OldContent);
             return root;
         case Setup::UnreadableFile:
             writeFile(settings, OldContent);
             QFile::setPermissions(settings, QFileDevice::WriteOwner);
             return QFile(settings).open(QIODevice::ReadOnly) ? QString() : root;
         case Setup::MissingDirectory:
-            return root + u"/missing"_qs;
+            return root + u"/missing"_s;
         case Setup::ReadOnlyDirectoryWithFile:
             writeFile(settings, OldContent);
             [[fallthrough]];
         case Setup::ReadOnlyDirectory:
             QFile::setPermissions(root, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
-            return writeFile(root + u"/probe"_qs, {}) ? QString() : root;
+            return writeFile(root + u"/probe"_s, {}) ? QString() : root;
         }
         return root;
     }
@@ -526,17 +526,16 @@ void TestSettingsFile::loadFailure_data()
     QTest::addColumn<QString>("said");
     QTest::addColumn<QString>("cause");
     QTest::newRow("directory named like the file")
-        << Setup::DirectoryOfTheName << FileResult::Status::ReadFailed << u"を読み込めませんでした。"_qs
-        << u"同じ名前のフォルダーがあります。"_qs;
+        << Setup::DirectoryOfTheName << FileResult::Status::ReadFailed << u"を読み込めませんでした。"_s
+        << u"同じ名前のフォルダーがあります。"_s;
     QTest::newRow("unreadable file") << Setup::UnreadableFile << FileResult::Status::ReadFailed
-                                     << u"を読み込めませんでした。"_qs
-                                     << u"アクセスする権限がありません。"_qs;
+                                     << u"を読み込めませんでした。"_s << u"アクセスする権限がありません。"_s;
     QTest::newRow("missing directory")
-        << Setup::MissingDirectory << FileResult::Status::CreateFailed << u"を作成できませんでした。"_qs
-        << u"フォルダーまたはファイルが見つかりません。"_qs;
+        << Setup::MissingDirectory << FileResult::Status::CreateFailed << u"を作成できませんでした。"_s
+        << u"フォルダーまたはファイルが見つかりません。"_s;
     QTest::newRow("read-only directory")
-        << Setup::ReadOnlyDirectory << FileResult::Status::CreateFailed << u"を作成できませんでした。"_qs
-        << u"アクセスする権限がありません。"_qs;
+        << Setup::ReadOnlyDirectory << FileResult::Status::CreateFailed << u"を作成できませんでした。"_s
+        << u"アクセスする権限がありません。"_s;
 }
 
 void TestSettingsFile::loadFailure()
@@ -552,7 +551,7 @@ void TestSettingsFile::loadFailure()
     WindowSettings w;
     const FileResult result = LoadSettings(files.directory(), s, w);
     QCOMPARE(result.status, status);
-    QCOMPARE(result.reason, files.reasonStart() + said + u"\n理由: "_qs + cause);
+    QCOMPARE(result.reason, files.reasonStart() + said + u"\n理由: "_s + cause);
     QCOMPARE(describe(s, w), describe(ProgramState{}, WindowSettings{}));
 }
 
@@ -561,7 +560,7 @@ void TestSettingsFile::saveFailureKeepsOldFile_data()
     QTest::addColumn<Setup>("setup");
     QTest::addColumn<QString>("oldFile");
     QTest::newRow("directory named like the file")
-        << Setup::DirectoryOfTheName << SettingsName + u"/inside.txt"_qs;
+        << Setup::DirectoryOfTheName << SettingsName + u"/inside.txt"_s;
     QTest::newRow("read-only directory") << Setup::ReadOnlyDirectoryWithFile << SettingsName;
     QTest::newRow("missing directory") << Setup::MissingDirectory << QString();
 }
@@ -578,7 +577,7 @@ void TestSettingsFile::saveFailureKeepsOldFile()
     fillSavedExample(s, w);
     const FileResult result = SaveSettings(files.directory(), s, w);
     QVERIFY(!result.ok());
-    QVERIFY2(result.reason.startsWith(files.reasonStart() + u"を保存できませんでした。\n理由: "_qs),
+    QVERIFY2(result.reason.startsWith(files.reasonStart() + u"を保存できませんでした。\n理由: "_s),
              qPrintable(result.reason));
     if (!oldFile.isEmpty())
         QCOMPARE(readFile(files.rootFile(oldFile)), OldContent);
@@ -636,8 +635,8 @@ void TestSettingsFile::saveOnFullDiskKeepsOldFile()
 
     const QString said =
         testfiles::withFileSizeLimit(rlim_t(limit), [&] { return SaveSettings(dir.path(), s, w).reason; });
-    QCOMPARE(said, u"設定ファイル「"_qs + dir.filePath(SettingsName) +
-                       u"」を保存できませんでした。\n理由: "_qs + testfiles::FileTooLargeCause);
+    QCOMPARE(said, u"設定ファイル「"_s + dir.filePath(SettingsName) +
+                       u"」を保存できませんでした。\n理由: "_s + testfiles::FileTooLargeCause);
     QCOMPARE(readFile(dir.filePath(SettingsName)), OldContent);
     QCOMPARE(QDir(dir.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::Hidden),
              QStringList{SettingsName});
@@ -662,8 +661,8 @@ void TestSettingsFile::firstStartOnFullDiskCreatesNothing()
         return QString::number(int(result.status)) + u' ' + QString::number(startValues) + u' ' +
                result.reason;
     });
-    QCOMPARE(said, QString::number(int(FileResult::Status::CreateFailed)) + u" 1 設定ファイル「"_qs +
-                       dir.filePath(SettingsName) + u"」を作成できませんでした。\n理由: "_qs +
+    QCOMPARE(said, QString::number(int(FileResult::Status::CreateFailed)) + u" 1 設定ファイル「"_s +
+                       dir.filePath(SettingsName) + u"」を作成できませんでした。\n理由: "_s +
                        testfiles::FileTooLargeCause);
     QCOMPARE(QDir(dir.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::Hidden),
              QStringList());
@@ -681,7 +680,7 @@ void TestSettingsFile::saveKeepsLinkAndPermissions()
     QFETCH(bool, throughLink);
     QTemporaryDir dir;
     const QString settings = dir.filePath(SettingsName);
-    const QString data = throughLink ? dir.filePath(u"elsewhere.txt"_qs) : settings;
+    const QString data = throughLink ? dir.filePath(u"elsewhere.txt"_s) : settings;
     QVERIFY(writeFile(data, OldContent));
     QVERIFY(::chmod(QFile::encodeName(data).constData(), 0640) == 0);
     if (throughLink)
@@ -691,7 +690,7 @@ void TestSettingsFile::saveKeepsLinkAndPermissions()
     fillSavedExample(s, w);
     const FileResult result = SaveSettings(dir.path(), s, w);
     QVERIFY2(result.ok(), qPrintable(result.reason));
-    QCOMPARE(readFile(data), fixtureBytes(u"settings/saved.txt"_qs));
+    QCOMPARE(readFile(data), fixtureBytes(u"settings/saved.txt"_s));
     QCOMPARE(QFileInfo(settings).isSymLink(), throughLink);
     struct stat info = {};
     QVERIFY(::stat(QFile::encodeName(data).constData(), &info) == 0);

@@ -13,9 +13,10 @@
 
 namespace testfiles {
 
+using namespace Qt::Literals::StringLiterals;
+
 // How a reason names EFBIG, the cause of a write past the limit.
-inline const QString FileTooLargeCause =
-    QStringLiteral("ファイルが大きすぎます（ファイルの大きさの上限を超えます）。");
+inline const QString FileTooLargeCause = u"ファイルが大きすぎます（ファイルの大きさの上限を超えます）。"_s;
 
 // Lowers this process's limit until lift() or the end of the scope; files it writes meanwhile cannot
 // grow past `limit` bytes. Child processes started meanwhile inherit the limit.
@@ -56,10 +57,10 @@ inline QString withFileSizeLimit(rlim_t limit, const std::function<QString()> &w
 {
     int channel[2];
     if (::pipe(channel) != 0)
-        return QStringLiteral("child: no pipe");
+        return u"child: no pipe"_s;
     const pid_t child = ::fork();
     if (child < 0)
-        return QStringLiteral("child: no fork");
+        return u"child: no fork"_s;
     if (child == 0) {
         ::close(channel[0]);
         const ScopedFileSizeLimit limited(limit);
@@ -83,7 +84,7 @@ inline QString withFileSizeLimit(rlim_t limit, const std::function<QString()> &w
     while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
     }
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
-        return QStringLiteral("child: ended with status %1").arg(status);
+        return u"child: ended with status %1"_s.arg(status);
     return QString::fromUtf8(said);
 }
 

@@ -7,6 +7,8 @@
 #include <QTcpSocket>
 #include <QTimer>
 
+using namespace Qt::Literals::StringLiterals;
+
 namespace {
 
 constexpr qsizetype MaxRequestHead = 64 * 1024;
@@ -64,7 +66,7 @@ quint16 FixtureServer::port() const
 
 QUrl FixtureServer::url(const QString &path) const
 {
-    return QUrl(u"http://127.0.0.1:"_qs + QString::number(port()) + path);
+    return QUrl(u"http://127.0.0.1:"_s + QString::number(port()) + path);
 }
 
 void FixtureServer::setRoute(const QString &path, const Route &route)
@@ -76,7 +78,7 @@ FixtureServer::Route &FixtureServer::serveFixture(const QString &path, const QSt
                                                   const QByteArray &contentType)
 {
     Route route;
-    route.body = fixtureBytes(u"pages/"_qs + fileName);
+    route.body = fixtureBytes(u"pages/"_s + fileName);
     route.contentType = contentType;
     m_routes.insert(path, route);
     return m_routes[path];

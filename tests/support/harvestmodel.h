@@ -1,21 +1,20 @@
 #pragma once
 
-// A slow, literal rendering of picture-URL harvesting, kept beside the fast one-scan version so that
-// the two can be compared on any input: each pass works on its own copy R of the page that is cut
-// shorter after every occurrence, and positions count from 1 as in the written description of the
-// steps. Nothing here is meant to be quick.
+// A slow, literal model of picture-URL harvesting, kept beside the fast one-scan version so that the
+// two can be compared on any input: each pass works on its own copy R of the page that is cut shorter
+// after every occurrence, and the model counts positions from 1. Nothing here is meant to be quick.
 
 #include <QString>
 #include <QStringList>
 
 namespace harvestmodel {
 
+using namespace Qt::Literals::StringLiterals;
+
 inline const QStringList &extensionTable()
 {
     static const QStringList table = {
-        QStringLiteral(".jpg"),  QStringLiteral(".JPG"), QStringLiteral(".jpeg"),
-        QStringLiteral(".JPEG"), QStringLiteral(".gif"), QStringLiteral(".GIF"),
-        QStringLiteral(".BMP"),  QStringLiteral(".png"), QStringLiteral(".PNG"),
+        u".jpg"_s, u".JPG"_s, u".jpeg"_s, u".JPEG"_s, u".gif"_s, u".GIF"_s, u".BMP"_s, u".png"_s, u".PNG"_s,
     };
     return table;
 }
@@ -60,7 +59,7 @@ inline QString textAfter(const QString &r, qsizetype position)
 
 inline bool isAccepted(const QString &candidate)
 {
-    return candidate.left(7).toLower() == QStringLiteral("http://");
+    return candidate.left(7).toLower() == u"http://"_s;
 }
 
 inline void runPass(const QString &html, const QString &extension, QStringList &result)
@@ -105,7 +104,7 @@ inline QString printable(const QString &text)
         if (ch.unicode() >= 0x20 && ch.unicode() < 0x7f)
             out += ch;
         else
-            out += QStringLiteral("\\u%1").arg(ch.unicode(), 4, 16, QLatin1Char('0'));
+            out += u"\\u%1"_s.arg(ch.unicode(), 4, 16, QChar(u'0'));
     }
     return out;
 }

@@ -21,6 +21,8 @@
 
 namespace proctree {
 
+using namespace Qt::Literals::StringLiterals;
+
 struct Stat
 {
     qint64 ppid = 0;
@@ -31,7 +33,7 @@ struct Stat
 // /proc/<pid>/stat: after the parenthesised name come state, ppid, ... utime (14), stime (15).
 inline bool readStat(const QString &pid, Stat *stat)
 {
-    const QByteArray line = readFile(u"/proc/"_qs + pid + u"/stat"_qs);
+    const QByteArray line = readFile(u"/proc/"_s + pid + u"/stat"_s);
     if (line.isEmpty())
         return false;
     const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
@@ -59,7 +61,7 @@ inline double processCpuSeconds(qint64 pid)
 inline std::map<qint64, Stat> allProcesses()
 {
     std::map<qint64, Stat> processes;
-    for (const QString &entry : QDir(u"/proc"_qs).entryList(QDir::Dirs)) {
+    for (const QString &entry : QDir(u"/proc"_s).entryList(QDir::Dirs)) {
         bool numeric = false;
         const qint64 pid = entry.toLongLong(&numeric);
         Stat stat;
@@ -99,7 +101,7 @@ inline double treePssMb()
     double kb = 0;
     for (const qint64 pid : processTree(allProcesses())) {
         for (const QByteArray &line :
-             readFile(u"/proc/"_qs + QString::number(pid) + u"/smaps_rollup"_qs).split('\n')) {
+             readFile(u"/proc/"_s + QString::number(pid) + u"/smaps_rollup"_s).split('\n')) {
             if (line.startsWith("Pss:"))
                 kb += line.mid(4).trimmed().split(' ').first().toDouble();
         }

@@ -24,6 +24,8 @@
 #include <malloc.h>
 #endif
 
+using namespace Qt::Literals::StringLiterals;
+
 namespace {
 
 // The page is laid out for a desktop browser window of this size: scripts that measure the page,
@@ -35,7 +37,7 @@ constexpr int ViewportHeight = 800;
 const QString OuterHtmlScript = u"(function () {"
                                 u" var root = document.documentElement;"
                                 u" return root ? String(root.outerHTML) : \"\";"
-                                u" })()"_qs;
+                                u" })()"_s;
 
 // A page nobody sees: its dialogs would have no window to stand on, and its new windows and file
 // choosers no user to answer them.
@@ -77,12 +79,12 @@ QString installedFamily(const QStringList &families)
 void useJapaneseFonts(QWebEngineSettings *settings)
 {
     const QString gothic = installedFamily(
-        {u"IPAPGothic"_qs, u"IPAGothic"_qs, u"Noto Sans CJK JP"_qs, u"VL PGothic"_qs, u"TakaoPGothic"_qs});
+        {u"IPAPGothic"_s, u"IPAGothic"_s, u"Noto Sans CJK JP"_s, u"VL PGothic"_s, u"TakaoPGothic"_s});
     if (!gothic.isEmpty()) {
         settings->setFontFamily(QWebEngineSettings::StandardFont, gothic);
         settings->setFontFamily(QWebEngineSettings::SansSerifFont, gothic);
     }
-    const QString mincho = installedFamily({u"IPAPMincho"_qs, u"IPAMincho"_qs, u"Noto Serif CJK JP"_qs});
+    const QString mincho = installedFamily({u"IPAPMincho"_s, u"IPAMincho"_s, u"Noto Serif CJK JP"_s});
     if (!mincho.isEmpty())
         settings->setFontFamily(QWebEngineSettings::SerifFont, mincho);
 }
@@ -181,7 +183,7 @@ PageLoader::~PageLoader()
 void PageLoader::createPage()
 {
     m_page = new HiddenPage(m_profile, this);
-    m_page->setObjectName(u"WebBrowser1"_qs);
+    m_page->setObjectName(u"WebBrowser1"_s);
     m_page->setAudioMuted(true);
     denyRequests(m_page);
     connect(m_page, &QWebEnginePage::loadingChanged, this, &PageLoader::onLoadingChanged);

@@ -7,6 +7,8 @@
 #include <QWebEngineSettings>
 #include <QWebEngineView>
 
+using namespace Qt::Literals::StringLiterals;
+
 namespace {
 
 void restrictPreview(QWebEngineView *view)
@@ -47,7 +49,7 @@ void PreviewWriter::blank()
 {
     for (QWebEngineView *view : {m_actualSize.data(), m_quarterSize.data()}) {
         if (view)
-            view->setUrl(QUrl(u"about:blank"_qs));
+            view->setUrl(QUrl(u"about:blank"_s));
     }
 }
 

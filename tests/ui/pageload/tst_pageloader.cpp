@@ -22,6 +22,8 @@
 #include <QWebEngineSettings>
 #include <QWebEngineView>
 
+using namespace Qt::Literals::StringLiterals;
+
 Q_DECLARE_METATYPE(PageLoad)
 
 namespace {
@@ -50,7 +52,7 @@ QString shownDocument(const QUrl &url)
     view.load(url);
     if (!finished.wait(WebWaitMs) || !finished.first().first().toBool())
         return {};
-    return runScript(view.page(), u"document.documentElement.outerHTML"_qs).value_or(QString());
+    return runScript(view.page(), u"document.documentElement.outerHTML"_s).value_or(QString());
 }
 
 // The size of the box around the strongly red pixels of the view as drawn; empty when there is none.
@@ -104,7 +106,7 @@ private Q_SLOTS:
 private:
     QString url(const QString &path) const { return m_server.url(path).toString(); }
     // The page of the next load, or of the load under way.
-    QWebEnginePage *page() const { return m_loader->findChild<QWebEnginePage *>(u"WebBrowser1"_qs); }
+    QWebEnginePage *page() const { return m_loader->findChild<QWebEnginePage *>(u"WebBrowser1"_s); }
     LoadOutcome load(const QString &urlText, int timeoutMs = WebWaitMs) const
     {
         return m_loader->load(urlText, timeoutMs);
@@ -117,35 +119,34 @@ private:
 void TestPageLoader::initTestCase()
 {
     QVERIFY(m_server.listen());
-    m_server.serveFixture(u"/product_eucjp.html"_qs, u"product_eucjp.html"_qs, "text/html; charset=EUC-JP");
-    m_server.serveFixture(u"/sjis.html"_qs, u"sjis.html"_qs, "text/html; charset=Shift_JIS");
-    m_server.serveFixture(u"/attributes.html"_qs, u"attributes.html"_qs, "text/html; charset=utf-8");
-    m_server.serveFixture(u"/bare.html"_qs, u"bare.html"_qs, "text/html; charset=utf-8");
-    m_server.serveFixture(u"/not_found.html"_qs, u"not_found.html"_qs, "text/html; charset=utf-8").status =
-        404;
-    m_server.serveFixture(u"/notes.txt"_qs, u"notes.txt"_qs, "text/plain; charset=utf-8");
-    m_server.serveFixture(u"/red40.png"_qs, u"red40.png"_qs, "image/png");
-    m_server.serveFixture(u"/dot.gif"_qs, u"dot.gif"_qs, "image/gif");
-    m_server.serveFixture(u"/popup.html"_qs, u"popup.html"_qs, "text/html; charset=utf-8");
-    m_server.serveFixture(u"/permission.html"_qs, u"permission.html"_qs, "text/html; charset=utf-8");
+    m_server.serveFixture(u"/product_eucjp.html"_s, u"product_eucjp.html"_s, "text/html; charset=EUC-JP");
+    m_server.serveFixture(u"/sjis.html"_s, u"sjis.html"_s, "text/html; charset=Shift_JIS");
+    m_server.serveFixture(u"/attributes.html"_s, u"attributes.html"_s, "text/html; charset=utf-8");
+    m_server.serveFixture(u"/bare.html"_s, u"bare.html"_s, "text/html; charset=utf-8");
+    m_server.serveFixture(u"/not_found.html"_s, u"not_found.html"_s, "text/html; charset=utf-8").status = 404;
+    m_server.serveFixture(u"/notes.txt"_s, u"notes.txt"_s, "text/plain; charset=utf-8");
+    m_server.serveFixture(u"/red40.png"_s, u"red40.png"_s, "image/png");
+    m_server.serveFixture(u"/dot.gif"_s, u"dot.gif"_s, "image/gif");
+    m_server.serveFixture(u"/popup.html"_s, u"popup.html"_s, "text/html; charset=utf-8");
+    m_server.serveFixture(u"/permission.html"_s, u"permission.html"_s, "text/html; charset=utf-8");
     for (const QString &page :
-         {u"busy.html"_qs, u"busy_timer.html"_qs, u"gallery_picture.html"_qs, u"gallery_lazy.html"_qs,
-          u"gallery_scroll.html"_qs, u"gallery_measure.html"_qs, u"gallery_resize.html"_qs})
-        m_server.serveFixture(u"/"_qs + page, page, "text/html; charset=utf-8");
-    m_server.serveFixture(u"/gallery.js"_qs, u"gallery.js"_qs, "text/javascript");
+         {u"busy.html"_s, u"busy_timer.html"_s, u"gallery_picture.html"_s, u"gallery_lazy.html"_s,
+          u"gallery_scroll.html"_s, u"gallery_measure.html"_s, u"gallery_resize.html"_s})
+        m_server.serveFixture(u"/"_s + page, page, "text/html; charset=utf-8");
+    m_server.serveFixture(u"/gallery.js"_s, u"gallery.js"_s, "text/javascript");
     // Holds a page's completion back long enough for what a browser does on its first frames.
-    m_server.serveFixture(u"/hold.gif"_qs, u"dot.gif"_qs, "image/gif").delayMs = 500;
-    m_server.serveFixture(u"/slow.html"_qs, u"bare.html"_qs, "text/html; charset=utf-8").delayMs = 3000;
-    m_server.serveFixture(u"/never.html"_qs, u"bare.html"_qs, "text/html").answer =
+    m_server.serveFixture(u"/hold.gif"_s, u"dot.gif"_s, "image/gif").delayMs = 500;
+    m_server.serveFixture(u"/slow.html"_s, u"bare.html"_s, "text/html; charset=utf-8").delayMs = 3000;
+    m_server.serveFixture(u"/never.html"_s, u"bare.html"_s, "text/html").answer =
         FixtureServer::Answer::Never;
-    m_server.serveFixture(u"/refuse.html"_qs, u"bare.html"_qs, "text/html").answer =
+    m_server.serveFixture(u"/refuse.html"_s, u"bare.html"_s, "text/html").answer =
         FixtureServer::Answer::Refuse;
-    m_server.serveFixture(u"/attachment.txt"_qs, u"notes.txt"_qs, "text/plain")
+    m_server.serveFixture(u"/attachment.txt"_s, u"notes.txt"_s, "text/plain")
         .headers.append(
             std::pair<QByteArray, QByteArray>("Content-Disposition", "attachment; filename=\"notes.txt\""));
     FixtureServer::Route emptyNotFound;
     emptyNotFound.status = 404;
-    m_server.setRoute(u"/empty404.html"_qs, emptyNotFound);
+    m_server.setRoute(u"/empty404.html"_s, emptyNotFound);
 }
 
 void TestPageLoader::init()
@@ -167,8 +168,8 @@ void TestPageLoader::hiddenBrowser()
     QVERIFY(page->settings()->testAttribute(QWebEngineSettings::JavascriptEnabled));
 
     // Each load has a page of its own; the one that served gives up the name.
-    QCOMPARE(load(url(u"/bare.html"_qs)).result, PageLoad::Completed);
-    QCOMPARE(m_loader->findChildren<QWebEnginePage *>(u"WebBrowser1"_qs).size(), 1);
+    QCOMPARE(load(url(u"/bare.html"_s)).result, PageLoad::Completed);
+    QCOMPARE(m_loader->findChildren<QWebEnginePage *>(u"WebBrowser1"_s).size(), 1);
     QVERIFY(this->page() != page);
 }
 
@@ -181,22 +182,22 @@ void TestPageLoader::loadsPage_data()
     // The JSON value counts, and the picture that the page's script builds comes twice: once as the
     // element it made, once in the script's own text. https and relative addresses do not count.
     QTest::newRow("EUC-JP product page")
-        << u"/product_eucjp.html"_qs << u"【楽天市場】国産ひのき まな板 30cm 日本製：木工房たなか"_qs
-        << QStringList{u"http://127.0.0.1:1/cabinet/ld.jpg"_qs,    u"http://127.0.0.1:1/cabinet/main.jpg"_qs,
-                       u"http://127.0.0.1:1/cabinet/built.jpg"_qs, u"http://127.0.0.1:1/cabinet/built.jpg"_qs,
-                       u"HTTP://127.0.0.1:1/CABINET/UPPER.JPG"_qs, u"http://127.0.0.1:1/cabinet/side.gif"_qs,
-                       u"http://127.0.0.1:1/cabinet/logo.png"_qs};
+        << u"/product_eucjp.html"_s << u"【楽天市場】国産ひのき まな板 30cm 日本製：木工房たなか"_s
+        << QStringList{u"http://127.0.0.1:1/cabinet/ld.jpg"_s,    u"http://127.0.0.1:1/cabinet/main.jpg"_s,
+                       u"http://127.0.0.1:1/cabinet/built.jpg"_s, u"http://127.0.0.1:1/cabinet/built.jpg"_s,
+                       u"HTTP://127.0.0.1:1/CABINET/UPPER.JPG"_s, u"http://127.0.0.1:1/cabinet/side.gif"_s,
+                       u"http://127.0.0.1:1/cabinet/logo.png"_s};
     QTest::newRow("Shift_JIS page, trail bytes 0x5C")
-        << u"/sjis.html"_qs << u"ソフト表示能力テスト：十字型ソース"_qs
-        << QStringList{u"http://127.0.0.1:1/表示/ソ.jpg"_qs};
+        << u"/sjis.html"_s << u"ソフト表示能力テスト：十字型ソース"_s
+        << QStringList{u"http://127.0.0.1:1/表示/ソ.jpg"_s};
     QTest::newRow("unquoted and single-quoted attributes")
-        << u"/attributes.html"_qs << u"attributes"_qs
-        << QStringList{u"http://127.0.0.1:1/unquoted.jpg"_qs, u"http://127.0.0.1:1/double.gif"_qs,
-                       u"http://127.0.0.1:1/single.png"_qs};
-    QTest::newRow("no title, no picture") << u"/bare.html"_qs << QString() << QStringList();
+        << u"/attributes.html"_s << u"attributes"_s
+        << QStringList{u"http://127.0.0.1:1/unquoted.jpg"_s, u"http://127.0.0.1:1/double.gif"_s,
+                       u"http://127.0.0.1:1/single.png"_s};
+    QTest::newRow("no title, no picture") << u"/bare.html"_s << QString() << QStringList();
     QTest::newRow("404 with a page of the server's")
-        << u"/not_found.html"_qs << u"404 ページが見つかりません"_qs
-        << QStringList{u"http://127.0.0.1:1/err/404.png"_qs};
+        << u"/not_found.html"_s << u"404 ページが見つかりません"_s
+        << QStringList{u"http://127.0.0.1:1/err/404.png"_s};
 }
 
 void TestPageLoader::loadsPage()
@@ -214,8 +215,7 @@ void TestPageLoader::loadsPage()
     QVERIFY(outcome.html.endsWith(u"</html>"));
     const LoadDisplay display = loadDisplay(outcome);
     QCOMPARE(display.title, std::optional<QString>(title));
-    QVERIFY2(display.pictures == pictures,
-             qPrintable(display.pictures.join(u'\n') + u"\n"_qs + outcome.html));
+    QVERIFY2(display.pictures == pictures, qPrintable(display.pictures.join(u'\n') + u"\n"_s + outcome.html));
 }
 
 void TestPageLoader::loadsDocumentsThatAreNoPages_data()
@@ -224,9 +224,9 @@ void TestPageLoader::loadsDocumentsThatAreNoPages_data()
     QTest::addColumn<QString>("shownText"); // in the document the browser makes around it
     QTest::addColumn<bool>("listsItself");  // the picture's own URL comes into the list
 
-    QTest::newRow("PNG") << u"/red40.png"_qs << u"<img"_qs << true;
-    QTest::newRow("GIF") << u"/dot.gif"_qs << u"<img"_qs << true;
-    QTest::newRow("plain text") << u"/notes.txt"_qs << u"二行目"_qs << false;
+    QTest::newRow("PNG") << u"/red40.png"_s << u"<img"_s << true;
+    QTest::newRow("GIF") << u"/dot.gif"_s << u"<img"_s << true;
+    QTest::newRow("plain text") << u"/notes.txt"_s << u"二行目"_s << false;
 }
 
 void TestPageLoader::loadsDocumentsThatAreNoPages()
@@ -248,26 +248,26 @@ void TestPageLoader::failures_data()
     QTest::addColumn<bool>("reachesServer");
 
     QTest::newRow("refused connection")
-        << u"http://127.0.0.1:"_qs + QString::number(closedPort()) + u"/item/"_qs << false;
-    QTest::newRow("port the browser keeps away from") << u"http://127.0.0.1:1/item/"_qs << false;
-    QTest::newRow("connection closed without answer") << u"%1/refuse.html"_qs << true;
-    QTest::newRow("404 without a body") << u"%1/empty404.html"_qs << true;
-    QTest::newRow("answer is a download") << u"%1/attachment.txt"_qs << true;
+        << u"http://127.0.0.1:"_s + QString::number(closedPort()) + u"/item/"_s << false;
+    QTest::newRow("port the browser keeps away from") << u"http://127.0.0.1:1/item/"_s << false;
+    QTest::newRow("connection closed without answer") << u"%1/refuse.html"_s << true;
+    QTest::newRow("404 without a body") << u"%1/empty404.html"_s << true;
+    QTest::newRow("answer is a download") << u"%1/attachment.txt"_s << true;
     QTest::newRow("empty text") << QString() << false;
-    QTest::newRow("blanks only") << u"  \t "_qs << false;
-    QTest::newRow("no host") << u"http://"_qs << false;
-    QTest::newRow("script URL") << u"javascript:document.title='x'"_qs << false;
-    QTest::newRow("data URL") << u"data:text/html,<title>x</title>"_qs << false;
+    QTest::newRow("blanks only") << u"  \t "_s << false;
+    QTest::newRow("no host") << u"http://"_s << false;
+    QTest::newRow("script URL") << u"javascript:document.title='x'"_s << false;
+    QTest::newRow("data URL") << u"data:text/html,<title>x</title>"_s << false;
 }
 
 void TestPageLoader::failures()
 {
     QFETCH(QString, urlText);
     QFETCH(bool, reachesServer);
-    const QString origin = u"http://127.0.0.1:"_qs + QString::number(m_server.port());
+    const QString origin = u"http://127.0.0.1:"_s + QString::number(m_server.port());
     const qsizetype requestsBefore = m_server.requestedPaths().size();
 
-    const LoadOutcome outcome = load(urlText.replace(u"%1"_qs, origin));
+    const LoadOutcome outcome = load(urlText.replace(u"%1"_s, origin));
 
     QCOMPARE(outcome.result, PageLoad::Failed);
     QCOMPARE(outcome.html, QString());
@@ -278,39 +278,39 @@ void TestPageLoader::rendererGoneWhileReading()
 {
     QSignalSpy gone(page(), &QWebEnginePage::renderProcessTerminated);
     const QMetaObject::Connection kill = connect(m_loader.get(), &PageLoader::documentComplete, this,
-                                                 [this] { page()->load(QUrl(u"chrome://kill"_qs)); });
+                                                 [this] { page()->load(QUrl(u"chrome://kill"_s)); });
 
-    QCOMPARE(load(url(u"/bare.html"_qs)).result, PageLoad::Failed);
+    QCOMPARE(load(url(u"/bare.html"_s)).result, PageLoad::Failed);
 
     QCOMPARE(gone.count(), 1);
     disconnect(kill);
-    QCOMPARE(load(url(u"/attributes.html"_qs)).result, PageLoad::Completed);
+    QCOMPARE(load(url(u"/attributes.html"_s)).result, PageLoad::Completed);
 }
 
 void TestPageLoader::jumpInsideLoadedPage()
 {
-    const LoadOutcome page = load(url(u"/attributes.html"_qs));
+    const LoadOutcome page = load(url(u"/attributes.html"_s));
     QCOMPARE(page.result, PageLoad::Completed);
     const qsizetype requests = m_server.requestedPaths().size();
 
-    const LoadOutcome jump = load(url(u"/attributes.html#part"_qs));
+    const LoadOutcome jump = load(url(u"/attributes.html#part"_s));
 
     QCOMPARE(jump.result, PageLoad::Completed);
     QCOMPARE(jump.html, page.html);
     QCOMPARE(m_server.requestedPaths().size(), requests);
-    QCOMPARE(load(url(u"/bare.html#part"_qs)).result, PageLoad::Completed);
+    QCOMPARE(load(url(u"/bare.html#part"_s)).result, PageLoad::Completed);
 }
 
 void TestPageLoader::timesOut()
 {
     QSignalSpy completions(m_loader.get(), &PageLoader::documentComplete);
-    const LoadOutcome outcome = load(url(u"/never.html"_qs), 300);
+    const LoadOutcome outcome = load(url(u"/never.html"_s), 300);
     QCOMPARE(outcome.result, PageLoad::TimedOut);
     QCOMPARE(completions.count(), 0);
     QTRY_VERIFY_WITH_TIMEOUT(!page()->isLoading(), WebWaitMs);
 
     // The loader is ready for the next page.
-    QCOMPARE(load(url(u"/attributes.html"_qs)).result, PageLoad::Completed);
+    QCOMPARE(load(url(u"/attributes.html"_s)).result, PageLoad::Completed);
 }
 
 void TestPageLoader::leavesNothingRunning_data()
@@ -319,9 +319,9 @@ void TestPageLoader::leavesNothingRunning_data()
     QTest::addColumn<int>("timeoutMs");
     QTest::addColumn<PageLoad>("result");
 
-    QTest::newRow("script that never yields") << u"/busy.html"_qs << 1000 << PageLoad::TimedOut;
+    QTest::newRow("script that never yields") << u"/busy.html"_s << 1000 << PageLoad::TimedOut;
     QTest::newRow("timer that keeps a core busy")
-        << u"/busy_timer.html"_qs << WebWaitMs << PageLoad::Completed;
+        << u"/busy_timer.html"_s << WebWaitMs << PageLoad::Completed;
 }
 
 void TestPageLoader::leavesNothingRunning()
@@ -339,9 +339,9 @@ void TestPageLoader::leavesNothingRunning()
     for (const qint64 pid : renderers)
         QTRY_VERIFY_WITH_TIMEOUT(!proctree::processRuns(pid), WebWaitMs);
     // Every product page is on the same host: the next one loads as usual.
-    const LoadOutcome next = load(url(u"/attributes.html"_qs));
+    const LoadOutcome next = load(url(u"/attributes.html"_s));
     QCOMPARE(next.result, PageLoad::Completed);
-    QCOMPARE(GetHtmlTitle(next.html), u"attributes"_qs);
+    QCOMPARE(GetHtmlTitle(next.html), u"attributes"_s);
 }
 
 void TestPageLoader::sameDocumentAsShownPage_data()
@@ -349,19 +349,18 @@ void TestPageLoader::sameDocumentAsShownPage_data()
     QTest::addColumn<QString>("path");
     QTest::addColumn<QStringList>("gallery"); // the pictures the page's script adds in a browser
 
-    const QString base = u"http://127.0.0.1:1/gallery/"_qs;
+    const QString base = u"http://127.0.0.1:1/gallery/"_s;
     QTest::newRow("gallery after the main picture's load event")
-        << u"/gallery_picture.html"_qs << QStringList{base + u"picture-1.jpg"_qs, base + u"picture-2.jpg"_qs};
+        << u"/gallery_picture.html"_s << QStringList{base + u"picture-1.jpg"_s, base + u"picture-2.jpg"_s};
     QTest::newRow("lazy loading by an intersection observer")
-        << u"/gallery_lazy.html"_qs << QStringList{base + u"lazy-1.jpg"_qs, base + u"lazy-2.jpg"_qs};
+        << u"/gallery_lazy.html"_s << QStringList{base + u"lazy-1.jpg"_s, base + u"lazy-2.jpg"_s};
     // A frame runs its scroll events before its animation frame callbacks.
     QTest::newRow("scroll handler and animation frame")
-        << u"/gallery_scroll.html"_qs << QStringList{base + u"scroll-1.jpg"_qs, base + u"frame-1.jpg"_qs};
+        << u"/gallery_scroll.html"_s << QStringList{base + u"scroll-1.jpg"_s, base + u"frame-1.jpg"_s};
     QTest::newRow("offsetWidth and getBoundingClientRect")
-        << u"/gallery_measure.html"_qs << QStringList{base + u"wide-1.jpg"_qs, base + u"wide-2.jpg"_qs};
+        << u"/gallery_measure.html"_s << QStringList{base + u"wide-1.jpg"_s, base + u"wide-2.jpg"_s};
     QTest::newRow("resize observer and a frame's resize event")
-        << u"/gallery_resize.html"_qs
-        << QStringList{base + u"observed-1.jpg"_qs, base + u"resize-400.jpg"_qs};
+        << u"/gallery_resize.html"_s << QStringList{base + u"observed-1.jpg"_s, base + u"resize-400.jpg"_s};
 }
 
 void TestPageLoader::sameDocumentAsShownPage()
@@ -385,18 +384,18 @@ void TestPageLoader::secondLoadDuringWait()
     QStringList finished;
     LoadOutcome inner;
     QTimer::singleShot(300, this, [&] {
-        inner = load(url(u"/attributes.html"_qs));
-        finished.append(u"inner"_qs);
+        inner = load(url(u"/attributes.html"_s));
+        finished.append(u"inner"_s);
     });
-    const LoadOutcome outer = load(url(u"/slow.html"_qs));
-    finished.append(u"outer"_qs);
+    const LoadOutcome outer = load(url(u"/slow.html"_s));
+    finished.append(u"outer"_s);
 
-    QCOMPARE(finished, (QStringList{u"inner"_qs, u"outer"_qs}));
+    QCOMPARE(finished, (QStringList{u"inner"_s, u"outer"_s}));
     QCOMPARE(inner.result, PageLoad::Completed);
     QCOMPARE(outer.result, PageLoad::Completed);
-    QCOMPARE(GetHtmlTitle(inner.html), u"attributes"_qs);
+    QCOMPARE(GetHtmlTitle(inner.html), u"attributes"_s);
     QCOMPARE(outer.html, inner.html);
-    QVERIFY(m_server.requestedPaths().contains(u"/slow.html"_qs));
+    QVERIFY(m_server.requestedPaths().contains(u"/slow.html"_s));
 }
 
 void TestPageLoader::cancelAllEndsEveryWait()
@@ -405,15 +404,15 @@ void TestPageLoader::cancelAllEndsEveryWait()
     LoadOutcome inner;
     QTimer::singleShot(200, this, [&] {
         QTimer::singleShot(200, this, [&] { m_loader->cancelAll(); });
-        inner = load(url(u"/never.html"_qs));
+        inner = load(url(u"/never.html"_s));
     });
-    const LoadOutcome outer = load(url(u"/slow.html"_qs));
+    const LoadOutcome outer = load(url(u"/slow.html"_s));
 
     QCOMPARE(inner.result, PageLoad::Cancelled);
     QCOMPARE(outer.result, PageLoad::Cancelled);
     QTRY_VERIFY_WITH_TIMEOUT(!page()->isLoading(), WebWaitMs);
     m_loader->cancelAll(); // nothing to cancel: no effect
-    QCOMPARE(load(url(u"/bare.html"_qs)).result, PageLoad::Completed);
+    QCOMPARE(load(url(u"/bare.html"_s)).result, PageLoad::Completed);
 }
 
 void TestPageLoader::refusesWindowsAndDownloads()
@@ -424,18 +423,18 @@ void TestPageLoader::refusesWindowsAndDownloads()
             [&](QWebEngineDownloadRequest *download) { downloads.append(download->state()); });
 
     // The page opens a window and clicks a link with a download attribute while it loads.
-    const LoadOutcome page = load(url(u"/popup.html"_qs));
+    const LoadOutcome page = load(url(u"/popup.html"_s));
     QCOMPARE(page.result, PageLoad::Completed);
-    QCOMPARE(GetHtmlTitle(page.html), u"refused"_qs);
+    QCOMPARE(GetHtmlTitle(page.html), u"refused"_s);
     QTRY_COMPARE_WITH_TIMEOUT(downloads.size(), 1, WebWaitMs);
 
     // An answer that is a download fails the load; its page is gone before the download could start.
-    QCOMPARE(load(url(u"/attachment.txt"_qs)).result, PageLoad::Failed);
-    QCOMPARE(load(url(u"/bare.html"_qs)).result, PageLoad::Completed);
+    QCOMPARE(load(url(u"/attachment.txt"_s)).result, PageLoad::Failed);
+    QCOMPARE(load(url(u"/bare.html"_s)).result, PageLoad::Completed);
 
     for (const QWebEngineDownloadRequest::DownloadState state : std::as_const(downloads))
         QCOMPARE(state, QWebEngineDownloadRequest::DownloadCancelled);
-    QVERIFY(!m_server.requestedPaths().contains(u"/popup-target.html"_qs));
+    QVERIFY(!m_server.requestedPaths().contains(u"/popup-target.html"_s));
     const QDir downloadDir(profile->downloadPath());
     QCOMPARE(downloadDir.entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList());
 }
@@ -445,10 +444,10 @@ void TestPageLoader::deniesPermissions()
     // The page asks while it loads; its completion waits for a held picture.
     QSignalSpy asked(page(), &QWebEnginePage::featurePermissionRequested);
 
-    const LoadOutcome outcome = load(url(u"/permission.html"_qs));
+    const LoadOutcome outcome = load(url(u"/permission.html"_s));
 
     QCOMPARE(outcome.result, PageLoad::Completed);
-    QCOMPARE(GetHtmlTitle(outcome.html), u"denied"_qs);
+    QCOMPARE(GetHtmlTitle(outcome.html), u"denied"_s);
     QCOMPARE(asked.count(), 1);
 }
 
@@ -465,13 +464,13 @@ void TestPageLoader::previewShowsPicture()
     QSignalSpy actualLoaded(&actual, &QWebEngineView::loadFinished);
     QSignalSpy quarterLoaded(&quarter, &QWebEngineView::loadFinished);
 
-    const QString tag = MakeImageTag(url(u"/red40.png"_qs), NoWidthCaption);
-    const qsizetype requestsBefore = m_server.requestCount(u"/red40.png"_qs);
+    const QString tag = MakeImageTag(url(u"/red40.png"_s), NoWidthCaption);
+    const qsizetype requestsBefore = m_server.requestCount(u"/red40.png"_s);
     writer.write(tag);
 
     QTRY_VERIFY_WITH_TIMEOUT(actualLoaded.count() == 1 && quarterLoaded.count() == 1, WebWaitMs);
-    QVERIFY(m_server.requestCount(u"/red40.png"_qs) > requestsBefore);
-    const QString body = u"<body style=\"margin:0px;\">"_qs + tag + u"</body>"_qs;
+    QVERIFY(m_server.requestCount(u"/red40.png"_s) > requestsBefore);
+    const QString body = u"<body style=\"margin:0px;\">"_s + tag + u"</body>"_s;
     const QString actualMarkup = pageMarkup(actual.page()).value_or(QString());
     QVERIFY2(actualMarkup.contains(body), qPrintable(actualMarkup));
     QVERIFY(pageMarkup(quarter.page()).value_or(QString()).contains(body));
@@ -489,8 +488,8 @@ void TestPageLoader::previewShowsPicture()
     QTRY_COMPARE_WITH_TIMEOUT(redBox(&quarter), QSize(10, 10), WebWaitMs);
 
     writer.blank();
-    QTRY_COMPARE_WITH_TIMEOUT(actual.url(), QUrl(u"about:blank"_qs), WebWaitMs);
-    QTRY_COMPARE_WITH_TIMEOUT(quarter.url(), QUrl(u"about:blank"_qs), WebWaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(actual.url(), QUrl(u"about:blank"_s), WebWaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(quarter.url(), QUrl(u"about:blank"_s), WebWaitMs);
 }
 
 void TestPageLoader::previewRunsNoScript()
@@ -502,13 +501,13 @@ void TestPageLoader::previewRunsNoScript()
     QSignalSpy quarterLoaded(&quarter, &QWebEngineView::loadFinished);
 
     writer.write(
-        u"<img src=\""_qs + url(u"/missing.png"_qs) +
-        u"\" onerror=\"document.title='script ran'\"><script>document.title='script ran'</script>"_qs);
+        u"<img src=\""_s + url(u"/missing.png"_s) +
+        u"\" onerror=\"document.title='script ran'\"><script>document.title='script ran'</script>"_s);
 
     QTRY_VERIFY_WITH_TIMEOUT(actualLoaded.count() == 1 && quarterLoaded.count() == 1, WebWaitMs);
-    QVERIFY(m_server.requestedPaths().contains(u"/missing.png"_qs));
-    QCOMPARE(runScript(quarter.page(), u"document.title"_qs), std::optional<QString>(QString()));
-    QCOMPARE(runScript(actual.page(), u"document.title"_qs), std::optional<QString>(QString()));
+    QVERIFY(m_server.requestedPaths().contains(u"/missing.png"_s));
+    QCOMPARE(runScript(quarter.page(), u"document.title"_s), std::optional<QString>(QString()));
+    QCOMPARE(runScript(actual.page(), u"document.title"_s), std::optional<QString>(QString()));
     // Nor do they keep the pictures they showed on disk.
     QVERIFY(actual.page()->profile()->isOffTheRecord());
     QVERIFY(quarter.page()->profile()->isOffTheRecord());
