@@ -78,7 +78,7 @@ int main(int argc, char **argv)
         std::fputs(
             qPrintable(why + u"\n(QTWEBENGINE_DISABLE_SANDBOX=1 を設定すると保護機能なしで起動します)\n"_s),
             stderr);
-        ShowWarning(nullptr, why);
+        showWarning(nullptr, why);
         return 1;
     }
 

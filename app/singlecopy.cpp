@@ -31,7 +31,7 @@ void tellHeldElsewhere(const WorkingFolderLock &lock)
     const QString running = u"この作業フォルダーでは、Lanvoro がすでに起動しています。"_s;
     std::fprintf(stderr, "lanvoro: %s %s%s\n", qPrintable(running), qPrintable(folder),
                  qPrintable(holder.isEmpty() ? QString() : u" ("_s + holder + u')'));
-    ShowWarning(nullptr, running +
+    showWarning(nullptr, running +
                              u"\n同じフォルダーで同時に使える Lanvoro は一つだけです。"
                              u"起動している Lanvoro を使うか、終了してからもう一度起動してください。\n\n"_s +
                              u"作業フォルダー: "_s + folder +

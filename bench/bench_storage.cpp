@@ -38,16 +38,16 @@ void BM_EncodeCp932(benchmark::State &state)
 {
     const QString text = japaneseText(state.range(0) * MebiChars);
     for (auto _ : state)
-        benchmark::DoNotOptimize(EncodeCp932(text, CharacterReferenceFallback));
+        benchmark::DoNotOptimize(encodeCp932(text, characterReferenceFallback));
     state.SetBytesProcessed(state.iterations() * text.size() * 2);
 }
 
 void BM_DecodeCp932(benchmark::State &state)
 {
     const QString text = japaneseText(state.range(0) * MebiChars);
-    const QByteArray bytes = EncodeCp932(text, QuestionMarkFallback);
+    const QByteArray bytes = encodeCp932(text, questionMarkFallback);
     for (auto _ : state)
-        benchmark::DoNotOptimize(DecodeCp932(bytes));
+        benchmark::DoNotOptimize(decodeCp932(bytes));
     state.SetBytesProcessed(state.iterations() * text.size() * 2);
 }
 
@@ -68,7 +68,7 @@ void BM_SignedNumberText(benchmark::State &state)
     const std::vector<float> values = spreadFloats();
     for (auto _ : state) {
         for (const float value : values)
-            benchmark::DoNotOptimize(SignedNumberText(value));
+            benchmark::DoNotOptimize(signedNumberText(value));
     }
     state.SetItemsProcessed(state.iterations() * qint64(values.size()));
 }
@@ -77,10 +77,10 @@ void BM_NumberValue(benchmark::State &state)
 {
     std::vector<QString> texts;
     for (const float value : spreadFloats())
-        texts.push_back(SignedNumberText(value));
+        texts.push_back(signedNumberText(value));
     for (auto _ : state) {
         for (const QString &text : texts)
-            benchmark::DoNotOptimize(NumberValue(text));
+            benchmark::DoNotOptimize(numberValue(text));
     }
     state.SetItemsProcessed(state.iterations() * qint64(texts.size()));
 }

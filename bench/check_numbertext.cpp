@@ -1,5 +1,5 @@
-// Checks the settings file's number text for every one of the 2^32 floats: SignedNumberText must read
-// back through NumberValue to the same float, and no decimal with fewer significant digits that reads
+// Checks the settings file's number text for every one of the 2^32 floats: signedNumberText must read
+// back through numberValue to the same float, and no decimal with fewer significant digits that reads
 // back may take fewer characters. Fewer digits are tried for as long as one digit fewer still reads back
 // (a decimal that reads back does so with a zero added, too). It also counts and shows the texts that
 // differ from the float's own shortest text, which is where reading through a double first matters.
@@ -39,7 +39,7 @@ std::mutex printing;
 
 bool readsBack(const std::string &text, float value)
 {
-    return float(NumberValue(QString::fromLatin1(text))) == value;
+    return float(numberValue(QString::fromLatin1(text))) == value;
 }
 
 // The significant digits of a number text (" 1500" has two, " 7.038531E-26" seven).
@@ -130,7 +130,7 @@ void check(std::uint32_t bits, Totals &totals)
     const float value = std::bit_cast<float>(bits);
     if (!std::isfinite(value))
         return;
-    const std::string text = SignedNumberText(value).toStdString();
+    const std::string text = signedNumberText(value).toStdString();
     totals.checked.fetch_add(1, std::memory_order_relaxed);
     if (!readsBack(text, value)) {
         totals.notReadingBack.fetch_add(1);

@@ -27,11 +27,11 @@ std::optional<QString> ExtractA8mat(const QString &pasted)
     const QString t = TrimBlank(pasted);
     if (TrimBlank(t).isEmpty())
         return std::nullopt;
-    const qsizetype start = IndexOfLowered(t, StartKey);
+    const qsizetype start = indexOfLowered(t, StartKey);
     if (start < 0)
         return std::nullopt;
     const QStringView r = QStringView(t).sliced(start + StartKey.size());
-    qsizetype end = IndexOfLowered(r, EndKey);
+    qsizetype end = indexOfLowered(r, EndKey);
     if (end < 0)
         end = r.indexOf(u'=');
     if (end < 0)

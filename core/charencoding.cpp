@@ -27,7 +27,7 @@ QByteArray encodedCodePoint(ConverterForNext<QStringEncoder> &encoders, QStringV
 
 } // namespace
 
-QByteArray EncodeEachCodePoint(const char *encoding, QStringView text, const EncodeFallback &fallback)
+QByteArray encodeEachCodePoint(const char *encoding, QStringView text, const EncodeFallback &fallback)
 {
     ConverterForNext<QStringEncoder> encoders(encoding);
     QByteArray out;

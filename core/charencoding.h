@@ -15,7 +15,7 @@ using EncodeFallback = std::function<QByteArray(char32_t)>;
 
 // The bytes of `text` in `encoding` (an ICU name such as "EUC-JP" or "windows-31j", both of which keep
 // ASCII as it is).
-QByteArray EncodeEachCodePoint(const char *encoding, QStringView text, const EncodeFallback &fallback);
+QByteArray encodeEachCodePoint(const char *encoding, QStringView text, const EncodeFallback &fallback);
 
 // A converter for one character after another. Qt's resetState() leaves hasError() set once a
 // conversion has failed, and a moved converter no longer counts its errors, so one that failed is

@@ -24,7 +24,7 @@ QString composeCopy(CopyButton button, const LinkBoxes &boxes, BrState brState)
 
 } // namespace
 
-QString CopyText(CopyButton button, const LinkBoxes &boxes, BrState brState)
+QString copyText(CopyButton button, const LinkBoxes &boxes, BrState brState)
 {
     return composeCopy(button, boxes, brState) + CrLf;
 }

@@ -23,4 +23,4 @@ enum class BrState
 
 // The text a copy button puts on the clipboard; only a checked chkBr adds the "<br>" line to the
 // combined copy.
-QString CopyText(CopyButton button, const LinkBoxes &boxes, BrState brState);
+QString copyText(CopyButton button, const LinkBoxes &boxes, BrState brState);

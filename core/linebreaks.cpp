@@ -2,7 +2,7 @@
 
 using namespace Qt::Literals::StringLiterals;
 
-QString LineBreaksAsLineFeeds(QStringView text)
+QString lineBreaksAsLineFeeds(QStringView text)
 {
     QString out = text.toString();
     out.replace(u"\r\n"_s, u"\n"_s);
@@ -10,7 +10,7 @@ QString LineBreaksAsLineFeeds(QStringView text)
     return out;
 }
 
-QString LineFeedsAsCrLf(QStringView text)
+QString lineFeedsAsCrLf(QStringView text)
 {
     QString out = text.toString();
     out.replace(u"\n"_s, u"\r\n"_s);

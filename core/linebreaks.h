@@ -7,6 +7,6 @@
 // text widgets, a value inside one line of the settings file), it passes through these two.
 
 // CR LF, and a lone CR, become LF.
-QString LineBreaksAsLineFeeds(QStringView text);
+QString lineBreaksAsLineFeeds(QStringView text);
 // Every LF becomes CR LF.
-QString LineFeedsAsCrLf(QStringView text);
+QString lineFeedsAsCrLf(QStringView text);

@@ -49,17 +49,17 @@ QString previewText(QStringView imageTag)
     return concat({u"<HTML><BODY style=\"margin:0px;\">", imageTag, u"</BODY></HTML>"});
 }
 
-QString MakeImageLink(QStringView code, QStringView urlText, QStringView imageTag)
+QString makeImageLink(QStringView code, QStringView urlText, QStringView imageTag)
 {
     return concat({anchorStart(code, urlText), CrLf, imageTag, u"</a>", CrLf, impressionPixel(code)});
 }
 
-QString MakeTextLink(QStringView code, QStringView urlText, QStringView title)
+QString makeTextLink(QStringView code, QStringView urlText, QStringView title)
 {
     return concat({anchorStart(code, urlText), title, u"</a>", CrLf, impressionPixel(code)});
 }
 
-QString MakeMailLink(QStringView code, QStringView urlText)
+QString makeMailLink(QStringView code, QStringView urlText)
 {
     return concat({ClickRedirectBase, code, u"&a8ejpredirect=", EncodeRedirectUrl(urlText)});
 }

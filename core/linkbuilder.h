@@ -25,6 +25,6 @@ QString MakeImageTag(const std::optional<QString> &pictureUrl, QStringView width
 QString previewText(QStringView imageTag);
 
 // The three link texts, lines separated by CR LF, no line end after the last line.
-QString MakeImageLink(QStringView code, QStringView urlText, QStringView imageTag);
-QString MakeTextLink(QStringView code, QStringView urlText, QStringView title);
-QString MakeMailLink(QStringView code, QStringView urlText);
+QString makeImageLink(QStringView code, QStringView urlText, QStringView imageTag);
+QString makeTextLink(QStringView code, QStringView urlText, QStringView title);
+QString makeMailLink(QStringView code, QStringView urlText);

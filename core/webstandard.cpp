@@ -59,7 +59,7 @@ QString PercentEncode(QString &text)
 {
     text = TrimBlank(text);
     const QByteArray bytes =
-        EncodeEachCodePoint("EUC-JP", text, [](char32_t) { return QByteArrayLiteral("?"); });
+        encodeEachCodePoint("EUC-JP", text, [](char32_t) { return QByteArrayLiteral("?"); });
     QString out;
     out.reserve(bytes.size() * 3);
     appendPercentTriplets(out, bytes);
@@ -86,7 +86,7 @@ QString EncodeRedirectUrl(QStringView url)
     return out;
 }
 
-qsizetype IndexOfLowered(QStringView text, QStringView lowerNeedle, qsizetype from)
+qsizetype indexOfLowered(QStringView text, QStringView lowerNeedle, qsizetype from)
 {
     if (lowerNeedle.isEmpty())
         return from <= text.size() ? from : -1;
@@ -107,14 +107,14 @@ qsizetype IndexOfLowered(QStringView text, QStringView lowerNeedle, qsizetype fr
 
 QString GetHtmlTitle(QStringView html)
 {
-    const qsizetype start = IndexOfLowered(html, u"<title");
+    const qsizetype start = indexOfLowered(html, u"<title");
     if (start < 0)
         return {};
     const qsizetype close = html.indexOf(u'>', start);
     if (close < 0)
         return {};
     const qsizetype textStart = close + 1;
-    const qsizetype end = IndexOfLowered(html, u"</title>", textStart);
+    const qsizetype end = indexOfLowered(html, u"</title>", textStart);
     if (end < 0)
         return {};
     return html.sliced(textStart, end - textStart).toString();

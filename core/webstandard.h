@@ -22,4 +22,4 @@ QString GetHtmlTitle(QStringView html);
 // Position of the first occurrence of lowerNeedle in text lower-cased character by character, from
 // `from` on; -1 when there is none. Lower-casing one UTF-16 unit at a time keeps positions aligned
 // with the text itself (U+0130 lower-cases to "i" here, not to two characters).
-qsizetype IndexOfLowered(QStringView text, QStringView lowerNeedle, qsizetype from = 0);
+qsizetype indexOfLowered(QStringView text, QStringView lowerNeedle, qsizetype from = 0);

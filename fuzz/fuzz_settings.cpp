@@ -53,7 +53,7 @@ Loaded load()
 bool encodableInCp932(const QString &text)
 {
     bool encodable = true;
-    EncodeCp932(text, [&encodable](char32_t) {
+    encodeCp932(text, [&encodable](char32_t) {
         encodable = false;
         return QByteArray("?");
     });

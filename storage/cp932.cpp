@@ -146,7 +146,7 @@ const EncodeTable &encodeTable()
 
 } // namespace
 
-QByteArray EncodeCp932(QStringView text, const Cp932Fallback &fallback)
+QByteArray encodeCp932(QStringView text, const Cp932Fallback &fallback)
 {
     const EncodeTable &table = encodeTable();
     QByteArray out;
@@ -169,7 +169,7 @@ QByteArray EncodeCp932(QStringView text, const Cp932Fallback &fallback)
     return out;
 }
 
-QString DecodeCp932(QByteArrayView bytes)
+QString decodeCp932(QByteArrayView bytes)
 {
     QString out;
     out.reserve(bytes.size());
@@ -181,12 +181,12 @@ QString DecodeCp932(QByteArrayView bytes)
     return out;
 }
 
-QByteArray QuestionMarkFallback(char32_t)
+QByteArray questionMarkFallback(char32_t)
 {
     return QByteArrayLiteral("?");
 }
 
-QByteArray CharacterReferenceFallback(char32_t codePoint)
+QByteArray characterReferenceFallback(char32_t codePoint)
 {
     return "&#" + QByteArray::number(quint32(codePoint)) + ';';
 }

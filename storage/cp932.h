@@ -15,9 +15,9 @@ using Cp932Fallback = EncodeFallback;
 
 // A character counts as one that CP932 cannot represent unless its bytes decode back to it: what is
 // written always reads back as written.
-QByteArray EncodeCp932(QStringView text, const Cp932Fallback &fallback);
+QByteArray encodeCp932(QStringView text, const Cp932Fallback &fallback);
 // Bytes that are not valid CP932 become U+FFFD; an invalid pair never swallows an ASCII byte.
-QString DecodeCp932(QByteArrayView bytes);
+QString decodeCp932(QByteArrayView bytes);
 
-QByteArray QuestionMarkFallback(char32_t);
-QByteArray CharacterReferenceFallback(char32_t codePoint); // "&#128512;"
+QByteArray questionMarkFallback(char32_t);
+QByteArray characterReferenceFallback(char32_t codePoint); // "&#128512;"

@@ -18,7 +18,7 @@ constexpr int ContentMismatch = -1;
 
 QString causeOf(int error)
 {
-    return error == ContentMismatch ? FileMismatchCause() : FileErrorCause(error);
+    return error == ContentMismatch ? fileMismatchCause() : fileErrorCause(error);
 }
 
 DiskFailure failure(int error)
@@ -211,7 +211,7 @@ private:
 
 } // namespace
 
-DiskFailure ReadWholeFile(const QString &path, QByteArray &bytes)
+DiskFailure readWholeFile(const QString &path, QByteArray &bytes)
 {
     const Descriptor file(::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC));
     if (!file.isOpen())
@@ -221,7 +221,7 @@ DiskFailure ReadWholeFile(const QString &path, QByteArray &bytes)
     return {};
 }
 
-DiskFailure ReplaceWholeFile(const QString &path, QByteArrayView bytes)
+DiskFailure replaceWholeFile(const QString &path, QByteArrayView bytes)
 {
     const QString target = linkTarget(path);
     struct stat old = {};
@@ -243,7 +243,7 @@ DiskFailure ReplaceWholeFile(const QString &path, QByteArrayView bytes)
     return error ? failure(error) : DiskFailure{};
 }
 
-DiskFailure AppendWhole(const QString &path, QByteArrayView bytes)
+DiskFailure appendWhole(const QString &path, QByteArrayView bytes)
 {
     const QByteArray name = QFile::encodeName(path);
     Descriptor file(::open(name.constData(), O_WRONLY | O_APPEND | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
@@ -266,6 +266,6 @@ DiskFailure AppendWhole(const QString &path, QByteArrayView bytes)
             file.isOpen() ? ::ftruncate(file.get(), before) == 0 : ::truncate(name.constData(), before) == 0;
     DiskFailure result = failure(error);
     if (!takenBack)
-        result.cause += PartLeftBehindNote();
+        result.cause += partLeftBehindNote();
     return result;
 }

@@ -16,14 +16,14 @@ struct DiskFailure
 };
 
 // All bytes of the file at `path`.
-DiskFailure ReadWholeFile(const QString &path, QByteArray &bytes);
+DiskFailure readWholeFile(const QString &path, QByteArray &bytes);
 
 // Makes `bytes` the whole content of the file at `path`, or leaves the old file exactly as it was. The
 // bytes go to a new file beside it, are synced to the disk and read back, and only then does the new
 // file take the old one's name. A symbolic link is followed; a replaced file keeps its permissions.
-DiskFailure ReplaceWholeFile(const QString &path, QByteArrayView bytes);
+DiskFailure replaceWholeFile(const QString &path, QByteArrayView bytes);
 
 // Appends all of `bytes` to the file at `path`, created when missing, or nothing: an append that cannot
 // be completed and synced is taken back, so that the file keeps its length from before (and a file this
 // call created is removed again).
-DiskFailure AppendWhole(const QString &path, QByteArrayView bytes);
+DiskFailure appendWhole(const QString &path, QByteArrayView bytes);

@@ -36,7 +36,7 @@ const Cause Causes[] = {
 
 } // namespace
 
-QString FileErrorCause(int errorNumber)
+QString fileErrorCause(int errorNumber)
 {
     for (const Cause &cause : Causes) {
         if (cause.errorNumber == errorNumber)
@@ -47,17 +47,17 @@ QString FileErrorCause(int errorNumber)
         .arg(QString::fromLocal8Bit(std::strerror(errorNumber)));
 }
 
-QString FileMismatchCause()
+QString fileMismatchCause()
 {
     return u"書き込んだ内容を読み返すと、書いたものと違っていました。"_s;
 }
 
-QString PartLeftBehindNote()
+QString partLeftBehindNote()
 {
     return u"書きかけの部分を取り消せず、ファイルに残っています。"_s;
 }
 
-QString FileFailureReason(const QString &what, const QString &path, const QString &cause)
+QString fileFailureReason(const QString &what, const QString &path, const QString &cause)
 {
     return what.arg(QDir::toNativeSeparators(path)) + u"\n理由: "_s + cause;
 }

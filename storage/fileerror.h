@@ -4,13 +4,13 @@
 
 // The cause of a failed file operation in words a user understands, from the system's error number
 // (errno): a full disk, a quota, a missing permission, a read-only place, a file too large, ...
-QString FileErrorCause(int errorNumber);
+QString fileErrorCause(int errorNumber);
 
 // The cause when a file was written without an error but does not read back as written.
-QString FileMismatchCause();
+QString fileMismatchCause();
 
 // Added to the cause when a failed write could not be taken back, so that part of it stays in the file.
-QString PartLeftBehindNote();
+QString partLeftBehindNote();
 
 // The reason shown to the user: what failed, with the file's path for "%1" in `what`, then the cause.
-QString FileFailureReason(const QString &what, const QString &path, const QString &cause);
+QString fileFailureReason(const QString &what, const QString &path, const QString &cause);

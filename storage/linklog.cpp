@@ -44,7 +44,7 @@ FileResult logFailure(const QString &path, const DiskFailure &failure)
 {
     const QString what = failure.opened ? u"ログファイル「%1」に書き込めませんでした。"_s
                                         : u"ログファイル「%1」を開けませんでした。"_s;
-    return FileResult::failure(FileResult::Status::WriteFailed, FileFailureReason(what, path, failure.cause));
+    return FileResult::failure(FileResult::Status::WriteFailed, fileFailureReason(what, path, failure.cause));
 }
 
 } // namespace
@@ -55,11 +55,11 @@ FileResult AppendLinkLog(const QString &directory, const LinkBoxes &boxes, const
     QDir(directory).mkdir(u"log"_s);
     const QString name = u"log/log%1.txt"_s.arg(clock().toString(u"yyyyMMdd"_s));
     // Characters CP932 lacks go in as character references, so no part of a link is lost.
-    const QByteArray bytes = EncodeCp932(recordText(clock(), boxes), CharacterReferenceFallback);
+    const QByteArray bytes = encodeCp932(recordText(clock(), boxes), characterReferenceFallback);
 
     // The record goes out in one write, so that another program appending meanwhile cannot split it, and
     // a record that cannot be written whole is taken back.
     const QString path = QDir(directory).filePath(name);
-    const DiskFailure failure = AppendWhole(path, bytes);
+    const DiskFailure failure = appendWhole(path, bytes);
     return failure.failed() ? logFailure(path, failure) : FileResult{};
 }

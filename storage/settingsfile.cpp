@@ -38,38 +38,38 @@ QString settingsPath(const QString &directory)
 void applyChkBr(Target &target, QStringView value)
 {
     // nearbyint rounds a half to the even neighbour; a state the box cannot take is not applied.
-    const double state = std::nearbyint(NumberValue(value));
+    const double state = std::nearbyint(numberValue(value));
     if (state == 0 || state == 1 || state == 2)
         target.window.brState = BrState(int(state));
 }
 
 template <float TwipsPosition::*Coordinate> void applyPosition(Target &target, QStringView value)
 {
-    const auto twips = float(NumberValue(value));
+    const auto twips = float(numberValue(value));
     if (std::isfinite(twips))
         target.window.position.*Coordinate = twips;
 }
 
 template <QString A8matRecord::*Field> void applyRecordText(Target &target, QStringView value)
 {
-    target.state.*Field = LineFeedsAsCrLf(value);
+    target.state.*Field = lineFeedsAsCrLf(value);
 }
 
 void applyUrl(Target &target, QStringView value)
 {
-    target.window.url = LineFeedsAsCrLf(value);
+    target.window.url = lineFeedsAsCrLf(value);
 }
 
 void applySizeChangeVisible(Target &target, QStringView value)
 {
     // This key only ever shows the width options.
-    if (NumberValue(value) > 0)
+    if (numberValue(value) > 0)
         target.window.widthOptionsShown = true;
 }
 
 void applyKakunin(Target &target, QStringView value)
 {
-    target.state.KakuninStamp = LineFeedsAsCrLf(value);
+    target.state.KakuninStamp = lineFeedsAsCrLf(value);
     target.state.KakuninDone = DateCheck(target.state.KakuninStamp);
 }
 
@@ -77,7 +77,7 @@ void applyKakuninNext(Target &target, QStringView value)
 {
     // The disclaimer's "次回も確認する" box is checked whenever the dialog is made, so only the state
     // changes.
-    if (NumberValue(value) == 1) {
+    if (numberValue(value) == 1) {
         target.state.KakuninNext = 1;
         target.state.KakuninDone = false;
     }
@@ -137,7 +137,7 @@ void appendLine(QString &text, QStringView key, QStringView value)
 {
     text += key;
     text += u" | ";
-    text += LineBreaksAsLineFeeds(value); // a lone LF does not end a line of the file
+    text += lineBreaksAsLineFeeds(value); // a lone LF does not end a line of the file
     text += LineEnd;
 }
 
@@ -151,10 +151,10 @@ QString sizeChangeLine(bool visible)
 QString settingsText(const ProgramState &state, const WindowSettings &window)
 {
     QString text;
-    appendLine(text, u"Left", SignedNumberText(window.position.left));
-    appendLine(text, u"Top", SignedNumberText(window.position.top));
+    appendLine(text, u"Left", signedNumberText(window.position.left));
+    appendLine(text, u"Top", signedNumberText(window.position.top));
     appendLine(text, u"txtUrl", TrimBlank(window.url));
-    appendLine(text, u"chkBr", SignedNumberText(float(window.brState)));
+    appendLine(text, u"chkBr", signedNumberText(float(window.brState)));
     appendLine(text, u"a8imagelinkorg", state.A8ImageLinkOrg);
     appendLine(text, u"a8textlinkorg", state.A8TextLinkOrg);
     appendLine(text, u"a8maillinkorg", state.A8MailLinkOrg);
@@ -171,23 +171,23 @@ QString settingsText(const ProgramState &state, const WindowSettings &window)
 // written whole is not created at all.
 FileResult createdFile(const QString &path, QByteArray &bytes)
 {
-    bytes = EncodeCp932(sizeChangeLine(false), QuestionMarkFallback);
-    const DiskFailure failure = ReplaceWholeFile(path, bytes);
+    bytes = encodeCp932(sizeChangeLine(false), questionMarkFallback);
+    const DiskFailure failure = replaceWholeFile(path, bytes);
     if (!failure.failed())
         return {};
     return FileResult::failure(
         FileResult::Status::CreateFailed,
-        FileFailureReason(u"設定ファイル「%1」を作成できませんでした。"_s, path, failure.cause));
+        fileFailureReason(u"設定ファイル「%1」を作成できませんでした。"_s, path, failure.cause));
 }
 
 FileResult readFile(const QString &path, QByteArray &bytes)
 {
-    const DiskFailure failure = ReadWholeFile(path, bytes);
+    const DiskFailure failure = readWholeFile(path, bytes);
     if (!failure.failed())
         return {};
     return FileResult::failure(
         FileResult::Status::ReadFailed,
-        FileFailureReason(u"設定ファイル「%1」を読み込めませんでした。"_s, path, failure.cause));
+        fileFailureReason(u"設定ファイル「%1」を読み込めませんでした。"_s, path, failure.cause));
 }
 
 } // namespace
@@ -200,7 +200,7 @@ FileResult LoadSettings(const QString &directory, ProgramState &state, WindowSet
     if (!result.ok())
         return result;
     Target target{state, window};
-    const QString text = DecodeCp932(bytes);
+    const QString text = decodeCp932(bytes);
     for (const QStringView line : linesOf(text))
         applyLine(line, target);
     return result;
@@ -210,10 +210,10 @@ FileResult SaveSettings(const QString &directory, const ProgramState &state, con
 {
     const QString path = settingsPath(directory);
     const DiskFailure failure =
-        ReplaceWholeFile(path, EncodeCp932(settingsText(state, window), QuestionMarkFallback));
+        replaceWholeFile(path, encodeCp932(settingsText(state, window), questionMarkFallback));
     if (!failure.failed())
         return {};
     return FileResult::failure(
         FileResult::Status::WriteFailed,
-        FileFailureReason(u"設定ファイル「%1」を保存できませんでした。"_s, path, failure.cause));
+        fileFailureReason(u"設定ファイル「%1」を保存できませんでした。"_s, path, failure.cause));
 }

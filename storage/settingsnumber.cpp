@@ -177,10 +177,10 @@ std::string decimalText(Decimal decimal)
 
 bool readsBack(const std::string &text, float magnitude)
 {
-    return float(NumberValue(QString::fromLatin1(text))) == magnitude;
+    return float(numberValue(QString::fromLatin1(text))) == magnitude;
 }
 
-// A text of `digits` significant digits that NumberValue reads back to `magnitude`, if there is one. Only
+// A text of `digits` significant digits that numberValue reads back to `magnitude`, if there is one. Only
 // the nearest decimal of that many digits and its two neighbours can: the decimals that read back lie
 // within about half a float's spacing on either side, and where the nearest one falls outside on its
 // side, the neighbour across the float is the only other one close enough on the other (at a power of
@@ -205,7 +205,7 @@ int shortestFloatDigits(float magnitude)
     return int(std::find(buffer, end, 'e') - buffer) - (buffer[1] == '.' ? 1 : 0);
 }
 
-// The shortest text that NumberValue reads back to `magnitude`, and of those the nearest. NumberValue reads a
+// The shortest text that numberValue reads back to `magnitude`, and of those the nearest. numberValue reads a
 // double first and rounds it to a float after, and that second rounding differs from reading the float
 // directly right at the midpoints between floats: the float's own shortest digits can land on the neighbour
 // (7.038531e-26 does), and now and then fewer digits reach the float. A text that reads back always has
@@ -241,7 +241,7 @@ std::string digitsReadingBack(float magnitude)
 
 } // namespace
 
-double NumberValue(QStringView field)
+double numberValue(QStringView field)
 {
     const ParsedNumber number = parsedNumber(significantOf(field));
     if (!number.hasDigits)
@@ -250,7 +250,7 @@ double NumberValue(QStringView field)
     return number.negative ? -magnitude : magnitude;
 }
 
-QString SignedNumberText(float value)
+QString signedNumberText(float value)
 {
     // -0 is not negative: it gets the blank.
     const QChar sign = value < 0 ? u'-' : u' ';

@@ -63,10 +63,10 @@ void CodeSettingsDialog::onUpdateClicked()
     const SlotTexts codes{m_codes[0]->text(), m_codes[1]->text(), m_codes[2]->text()};
     switch (CommitA8matSettings(m_state, pasted, codes)) {
     case A8matCommit::Duplicate:
-        ShowWarning(this, u"同じA8matコードが設定されています。もう一度リンクコードを見直してください"_s);
+        showWarning(this, u"同じA8matコードが設定されています。もう一度リンクコードを見直してください"_s);
         return;
     case A8matCommit::NoneSet:
-        ShowWarning(this, u"A8matコードが設定されていません｡"_s);
+        showWarning(this, u"A8matコードが設定されていません｡"_s);
         return;
     case A8matCommit::Stored:
         accept();

@@ -198,7 +198,7 @@ void MainWindow::connectControls()
     connect(m_ui->txtA8MailLink, &QPlainTextEdit::textChanged, this, &MainWindow::onMailLinkChanged);
     connect(m_statusPanel, &FittingLabel::drawnLinesChanged, this, &MainWindow::placeStatusBar);
     for (TextBox *box : {m_ui->txtA8ImageLink, m_ui->txtA8TextLink})
-        connect(box, &TextBox::clicked, this, [box] { TrimAndSelectAll(box); });
+        connect(box, &TextBox::clicked, this, [box] { trimAndSelectAll(box); });
     connect(m_ui->lblLanvoro, &ClickLabel::clicked, this, [this] { m_dependencies.openUrl(HelpSiteBase()); });
     connect(m_ui->Label1, &ClickLabel::clicked, this,
             [this] { m_dependencies.openUrl(HelpSiteBase() + u"doc003.html"_s); });
@@ -230,12 +230,12 @@ void MainWindow::loadSettings()
     case FileResult::Status::WriteFailed:
         return;
     case FileResult::Status::CreateFailed:
-        ShowFileProblem(dialogParent(), u"設定ファイルを作成できませんでした。初期設定で起動します。"_s,
+        showFileProblem(dialogParent(), u"設定ファイルを作成できませんでした。初期設定で起動します。"_s,
                         result.reason);
         return;
     case FileResult::Status::ReadFailed:
         m_keepSettingsFile = true;
-        ShowFileProblem(dialogParent(),
+        showFileProblem(dialogParent(),
                         u"設定ファイルを読み込めませんでした。初期設定で起動します。"
                         u"このファイルは終了時にも上書きしません。"_s,
                         result.reason);
@@ -329,13 +329,13 @@ QString MainWindow::MakeImageTag() const
 void MainWindow::onCreateClicked()
 {
     if (!isCodeSet(m_state.A8matImage) && !isCodeSet(m_state.A8matText) && !isCodeSet(m_state.A8matMail)) {
-        ShowWarning(this, u"A8matコードが設定されていません"_s);
+        showWarning(this, u"A8matコードが設定されていません"_s);
         return;
     }
     createLinks();
     const FileResult logged = AppendLinkLog(m_workingDirectory, linkBoxes(), m_dependencies.clock);
     if (!logged.ok())
-        ShowFileProblem(this, u"リンクを作成しましたが、ログファイルに記録できませんでした。"_s,
+        showFileProblem(this, u"リンクを作成しましたが、ログファイルに記録できませんでした。"_s,
                         logged.reason);
 }
 
@@ -343,12 +343,12 @@ void MainWindow::createLinks()
 {
     if (isCodeSet(m_state.A8matImage))
         m_ui->txtA8ImageLink->setText(
-            MakeImageLink(m_state.A8matImage, m_ui->txtUrl->text(), MakeImageTag()));
+            makeImageLink(m_state.A8matImage, m_ui->txtUrl->text(), MakeImageTag()));
     if (isCodeSet(m_state.A8matText))
         m_ui->txtA8TextLink->setText(
-            MakeTextLink(m_state.A8matText, m_ui->txtUrl->text(), m_ui->txtTitle->text()));
+            makeTextLink(m_state.A8matText, m_ui->txtUrl->text(), m_ui->txtTitle->text()));
     if (isCodeSet(m_state.A8matMail))
-        m_ui->txtA8MailLink->setText(MakeMailLink(m_state.A8matMail, m_ui->txtUrl->text()));
+        m_ui->txtA8MailLink->setText(makeMailLink(m_state.A8matMail, m_ui->txtUrl->text()));
 }
 
 LinkBoxes MainWindow::linkBoxes() const
@@ -358,12 +358,12 @@ LinkBoxes MainWindow::linkBoxes() const
 
 void MainWindow::onCopyClicked(int index)
 {
-    PutOnClipboard(CopyText(CopyButton(index), linkBoxes(), brState(m_ui->chkBr)));
+    putOnClipboard(copyText(CopyButton(index), linkBoxes(), brState(m_ui->chkBr)));
 }
 
 void MainWindow::onMailLinkChanged()
 {
-    TrimAndSelectAll(m_ui->txtA8MailLink);
+    trimAndSelectAll(m_ui->txtA8MailLink);
 }
 
 void MainWindow::onCodeSettingsClicked()
@@ -448,7 +448,7 @@ void MainWindow::unload()
         return;
     const FileResult saved = SaveSettings(m_workingDirectory, m_state, windowSettings());
     if (!saved.ok())
-        ShowFileProblem(dialogParent(), u"設定を保存できませんでした。"_s, saved.reason);
+        showFileProblem(dialogParent(), u"設定を保存できませんでした。"_s, saved.reason);
 }
 
 QWidget *MainWindow::dialogParent()

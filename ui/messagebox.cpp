@@ -4,13 +4,13 @@
 
 using namespace Qt::Literals::StringLiterals;
 
-void ShowWarning(QWidget *parent, const QString &text)
+void showWarning(QWidget *parent, const QString &text)
 {
     QMessageBox box(QMessageBox::Warning, u"確認"_s, text, QMessageBox::Ok, parent);
     box.exec();
 }
 
-void ShowFileProblem(QWidget *parent, const QString &what, const QString &reason)
+void showFileProblem(QWidget *parent, const QString &what, const QString &reason)
 {
-    ShowWarning(parent, reason.isEmpty() ? what : what + u"\n\n"_s + reason);
+    showWarning(parent, reason.isEmpty() ? what : what + u"\n\n"_s + reason);
 }

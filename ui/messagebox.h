@@ -5,7 +5,7 @@
 class QWidget;
 
 // The program's one kind of message: modal, titled "確認", a warning icon and an OK button.
-void ShowWarning(QWidget *parent, const QString &text);
+void showWarning(QWidget *parent, const QString &text);
 
 // A file that could not be read or written: what was being done, then the reason naming the file.
-void ShowFileProblem(QWidget *parent, const QString &what, const QString &reason);
+void showFileProblem(QWidget *parent, const QString &what, const QString &reason);

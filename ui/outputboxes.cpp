@@ -6,7 +6,7 @@
 #include <QClipboard>
 #include <QGuiApplication>
 
-void PutOnClipboard(const QString &text)
+void putOnClipboard(const QString &text)
 {
     QClipboard *clipboard = QGuiApplication::clipboard();
     if (!clipboard)
@@ -15,7 +15,7 @@ void PutOnClipboard(const QString &text)
     clipboard->setText(text);
 }
 
-void TrimAndSelectAll(TextBox *box)
+void trimAndSelectAll(TextBox *box)
 {
     box->setText(TrimBlank(box->text()));
     if (!box->document()->isEmpty())

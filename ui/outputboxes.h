@@ -5,7 +5,7 @@
 class TextBox;
 
 // Empties the clipboard, then puts the text on it as plain text. Without a clipboard nothing happens.
-void PutOnClipboard(const QString &text);
+void putOnClipboard(const QString &text);
 
 // The link boxes' reaction to a click (image, text) or a change (mail): trim, then select it all.
-void TrimAndSelectAll(TextBox *box);
+void trimAndSelectAll(TextBox *box);

@@ -135,7 +135,7 @@ QString TextBox::text() const
 
 void TextBox::setText(const QString &text)
 {
-    const QString crLfText = isCrLfText(text) ? text : LineFeedsAsCrLf(LineBreaksAsLineFeeds(text));
+    const QString crLfText = isCrLfText(text) ? text : lineFeedsAsCrLf(lineBreaksAsLineFeeds(text));
     if (crLfText == boxText(this))
         return;
     QTextDocument *document = this->document();

@@ -62,7 +62,7 @@ QString selectedBoxText(const QPlainTextEdit *box)
 
 void setBoxText(QPlainTextEdit *box, const QString &text)
 {
-    const QString widgetText = LineBreaksAsLineFeeds(text);
-    if (boxText(box) != LineFeedsAsCrLf(widgetText))
+    const QString widgetText = lineBreaksAsLineFeeds(text);
+    if (boxText(box) != lineFeedsAsCrLf(widgetText))
         box->setPlainText(widgetText);
 }

@@ -10,7 +10,7 @@ class QTextBlockFormat;
 #include "core/linebreaks.h"
 
 // The program's texts break lines with CR LF; Qt's text widgets hold LF. Every text that enters or
-// leaves a multi-line box passes through here or through LineBreaksAsLineFeeds / LineFeedsAsCrLf.
+// leaves a multi-line box passes through here or through lineBreaksAsLineFeeds / lineFeedsAsCrLf.
 //
 // A box may hold a very long line in pieces, one block each (see TextBox): the block of every piece
 // after the first is marked as continuing its line, and no line break stands before it.

@@ -104,10 +104,10 @@ void TestLinkBuilder::links()
     QFETCH(QString, textLink);
     QFETCH(QString, mailLink);
     const QString code = u"CODE"_s;
-    QCOMPARE(MakeImageLink(code, urlText, tag), imageLink);
-    QCOMPARE(MakeTextLink(code, urlText, title), textLink);
-    QCOMPARE(MakeMailLink(code, urlText), mailLink);
-    QCOMPARE(MakeImageLink(code, urlText, tag), MakeImageLink(code, urlText, tag));
+    QCOMPARE(makeImageLink(code, urlText, tag), imageLink);
+    QCOMPARE(makeTextLink(code, urlText, title), textLink);
+    QCOMPARE(makeMailLink(code, urlText), mailLink);
+    QCOMPARE(makeImageLink(code, urlText, tag), makeImageLink(code, urlText, tag));
 }
 
 void TestLinkBuilder::previewText()

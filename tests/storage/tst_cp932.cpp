@@ -44,8 +44,8 @@ void TestCp932::mapsBothWays()
 {
     QFETCH(QByteArray, bytes);
     QFETCH(QString, text);
-    QCOMPARE(EncodeCp932(text, QuestionMarkFallback), bytes);
-    QCOMPARE(DecodeCp932(bytes), text);
+    QCOMPARE(encodeCp932(text, questionMarkFallback), bytes);
+    QCOMPARE(decodeCp932(bytes), text);
 }
 
 void TestCp932::replacesUnmappable_data()
@@ -76,8 +76,8 @@ void TestCp932::replacesUnmappable()
     QFETCH(QString, text);
     QFETCH(QByteArray, questionMarks);
     QFETCH(QByteArray, references);
-    QCOMPARE(EncodeCp932(text, QuestionMarkFallback), questionMarks);
-    QCOMPARE(EncodeCp932(text, CharacterReferenceFallback), references);
+    QCOMPARE(encodeCp932(text, questionMarkFallback), questionMarks);
+    QCOMPARE(encodeCp932(text, characterReferenceFallback), references);
 }
 
 void TestCp932::decodesInvalidBytes_data()
@@ -110,7 +110,7 @@ void TestCp932::decodesInvalidBytes()
 {
     QFETCH(QByteArray, bytes);
     QFETCH(QString, text);
-    QCOMPARE(DecodeCp932(bytes), text);
+    QCOMPARE(decodeCp932(bytes), text);
 }
 
 void TestCp932::decodesDuplicates_data()
@@ -130,7 +130,7 @@ void TestCp932::decodesDuplicates()
 {
     QFETCH(QByteArray, bytes);
     QFETCH(QString, text);
-    QCOMPARE(DecodeCp932(bytes), text);
+    QCOMPARE(decodeCp932(bytes), text);
 }
 
 void TestCp932::everyCharacterReadsBackOrIsUnmappable_data()
@@ -151,8 +151,8 @@ void TestCp932::everyCharacterReadsBackOrIsUnmappable()
     for (int unit = first; unit < first + 0x1000; ++unit) {
         const QChar character{char16_t(unit)};
         const QByteArray bytes =
-            EncodeCp932(QStringView(&character, 1), [](char32_t) { return QByteArray(); });
-        if (!bytes.isEmpty() && DecodeCp932(bytes) != QString(character))
+            encodeCp932(QStringView(&character, 1), [](char32_t) { return QByteArray(); });
+        if (!bytes.isEmpty() && decodeCp932(bytes) != QString(character))
             oneWay << u"U+%1 as %2"_s.arg(QString::number(unit, 16).toUpper().rightJustified(4, u'0'))
                           .arg(QString::fromLatin1(bytes.toHex(' ')));
     }

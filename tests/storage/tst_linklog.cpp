@@ -67,8 +67,8 @@ void TestLinkLog::record_data()
     QTest::addColumn<int>("physicalLines");
 
     const QString url = u"https://item.rakuten.co.jp/shop/item-01/"_s;
-    const LinkBoxes fresh{MakeImageLink(u"IMG1", url, u"<img src=\"https://x.example/p.jpg\" border=\"0\">"),
-                          MakeTextLink(u"TXT1", url, u"Title"), MakeMailLink(u"MAIL1", url)};
+    const LinkBoxes fresh{makeImageLink(u"IMG1", url, u"<img src=\"https://x.example/p.jpg\" border=\"0\">"),
+                          makeTextLink(u"TXT1", url, u"Title"), makeMailLink(u"MAIL1", url)};
     QTest::newRow("fresh links") << fresh << fresh.imageLink.toLatin1() << fresh.textLink.toLatin1()
                                  << fresh.mailLink.toLatin1() << 20;
     QTest::newRow("empty boxes") << LinkBoxes{} << QByteArray() << QByteArray() << QByteArray() << 17;
@@ -158,8 +158,8 @@ void TestLinkLog::failure()
 void TestLinkLog::fullDiskLeavesOnlyWholeRecords_data()
 {
     const QString url = u"https://item.rakuten.co.jp/shop/item-01/"_s;
-    const LinkBoxes fresh{MakeImageLink(u"IMG1", url, u"<img src=\"https://x.example/p.jpg\" border=\"0\">"),
-                          MakeTextLink(u"TXT1", url, u"Title"), MakeMailLink(u"MAIL1", url)};
+    const LinkBoxes fresh{makeImageLink(u"IMG1", url, u"<img src=\"https://x.example/p.jpg\" border=\"0\">"),
+                          makeTextLink(u"TXT1", url, u"Title"), makeMailLink(u"MAIL1", url)};
     const qint64 recordSize = ::record(AfternoonStamp, fresh.imageLink.toLatin1(), fresh.textLink.toLatin1(),
                                        fresh.mailLink.toLatin1())
                                   .size();

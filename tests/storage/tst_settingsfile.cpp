@@ -167,7 +167,7 @@ void TestSettingsFile::numberValue()
     QFETCH(QString, field);
     QFETCH(double, value);
     // Exactly: a fuzzy comparison would let a rounding fault of one step through.
-    const double actual = NumberValue(field);
+    const double actual = ::numberValue(field);
     QVERIFY2(actual == value,
              qPrintable(u"%1 instead of %2"_s.arg(actual, 0, 'g', 17).arg(value, 0, 'g', 17)));
 }
@@ -201,8 +201,8 @@ void TestSettingsFile::numberText()
 {
     QFETCH(float, value);
     QFETCH(QString, text);
-    QCOMPARE(SignedNumberText(value), text);
-    QCOMPARE(float(NumberValue(text)), value);
+    QCOMPARE(signedNumberText(value), text);
+    QCOMPARE(float(::numberValue(text)), value);
 }
 
 void TestSettingsFile::numberTextReadsBackForEveryFloat()
@@ -212,8 +212,8 @@ void TestSettingsFile::numberTextReadsBackForEveryFloat()
         const float value = std::bit_cast<float>(quint32(bits));
         if (!std::isfinite(value))
             continue;
-        const QString text = SignedNumberText(value);
-        if (float(NumberValue(text)) != value)
+        const QString text = signedNumberText(value);
+        if (float(::numberValue(text)) != value)
             QFAIL(qPrintable(u"%1 does not read back"_s.arg(text)));
     }
 }

@@ -65,7 +65,7 @@ inline void writeSettings(const QTemporaryDir &dir, const QStringList &lines)
     QString text;
     for (const QString &line : lines)
         text += line + u"\r\n"_s;
-    QVERIFY(writeFile(settingsPath(dir), EncodeCp932(text, QuestionMarkFallback)));
+    QVERIFY(writeFile(settingsPath(dir), encodeCp932(text, questionMarkFallback)));
 }
 
 // A start that shows no dialog: the disclaimer accepted, not to be shown again, and one code set.
@@ -76,7 +76,7 @@ inline QStringList quietStart(const QStringList &more = {})
 
 inline QStringList settingsLines(const QTemporaryDir &dir)
 {
-    QString text = DecodeCp932(readFile(settingsPath(dir)));
+    QString text = decodeCp932(readFile(settingsPath(dir)));
     if (text.endsWith(u"\r\n"_s))
         text.chop(2);
     return text.split(u"\r\n"_s);
@@ -128,7 +128,7 @@ public:
 
     template <class T> T *child(const QString &name) const { return window->findChild<T *>(name); }
     // The day's log, as the fixed clock names it.
-    QString log() const { return DecodeCp932(readFile(dir.filePath(u"log/log20240506.txt"_s))); }
+    QString log() const { return decodeCp932(readFile(dir.filePath(u"log/log20240506.txt"_s))); }
     QPlainTextEdit *box(const QString &name) const { return child<QPlainTextEdit>(name); }
     LineBox *title() const { return child<LineBox>(u"txtTitle"_s); }
     void click(const QString &buttonName) const { child<QPushButton>(buttonName)->click(); }
@@ -140,9 +140,9 @@ public:
     }
     void fillBoxes(const QString &image, const QString &text, const QString &mail) const
     {
-        box(u"txtA8ImageLink"_s)->setPlainText(LineBreaksAsLineFeeds(image));
-        box(u"txtA8TextLink"_s)->setPlainText(LineBreaksAsLineFeeds(text));
-        box(u"txtA8MailLink"_s)->setPlainText(LineBreaksAsLineFeeds(mail));
+        box(u"txtA8ImageLink"_s)->setPlainText(lineBreaksAsLineFeeds(image));
+        box(u"txtA8TextLink"_s)->setPlainText(lineBreaksAsLineFeeds(text));
+        box(u"txtA8MailLink"_s)->setPlainText(lineBreaksAsLineFeeds(mail));
     }
     void choosePicture(const QStringList &urls, int row) const
     {

@@ -40,7 +40,7 @@ public:
         return dialog->findChild<QLabel *>(u"lblA8Mat_"_s + QString::number(slot))->text();
     }
     QStringList codes() const { return {code(0), code(1), code(2)}; }
-    void paste(int slot, const QString &text) const { box(slot)->setPlainText(LineBreaksAsLineFeeds(text)); }
+    void paste(int slot, const QString &text) const { box(slot)->setPlainText(lineBreaksAsLineFeeds(text)); }
     void click(const char *name) const
     {
         dialog->findChild<QPushButton *>(QString::fromLatin1(name))->click();

@@ -100,9 +100,9 @@ void TestLongTexts::stayWhole()
 
     s.click(u"Command5"_s);
     s.window->repaint();
-    const QString image = MakeImageLink(u"IMG"_s, url, s.window->MakeImageTag());
-    const QString text = MakeTextLink(u"TXT"_s, url, title + u"!"_s);
-    const QString mail = MakeMailLink(u"MAIL"_s, url);
+    const QString image = makeImageLink(u"IMG"_s, url, s.window->MakeImageTag());
+    const QString text = makeTextLink(u"TXT"_s, url, title + u"!"_s);
+    const QString mail = makeMailLink(u"MAIL"_s, url);
     QVERIFY(image.contains(pictures[chosen]));
     QVERIFY(same(s.child<TextBox>(u"txtA8ImageLink"_s)->text(), image));
     QVERIFY(same(s.child<TextBox>(u"txtA8TextLink"_s)->text(), text));

@@ -123,10 +123,10 @@ void TestMainWindow::create()
     s.title()->setText(u"商品 <b>\"名\"</b>"_s);
     s.choosePicture({u"http://img.example/a.jpg"_s}, 0);
     const QString image =
-        rewritten[0] ? MakeImageLink(codes[0], url, s.window->MakeImageTag()) : u"old image"_s;
+        rewritten[0] ? makeImageLink(codes[0], url, s.window->MakeImageTag()) : u"old image"_s;
     const QString text =
-        rewritten[1] ? MakeTextLink(codes[1], url, u"商品 <b>\"名\"</b>"_s) : u"old\r\ntext"_s;
-    const QString mail = rewritten[2] ? MakeMailLink(codes[2], url) : u"old-mail"_s;
+        rewritten[1] ? makeTextLink(codes[1], url, u"商品 <b>\"名\"</b>"_s) : u"old\r\ntext"_s;
+    const QString mail = rewritten[2] ? makeMailLink(codes[2], url) : u"old-mail"_s;
 
     for (int run = 1; run <= 2; ++run) {
         s.click(u"Command5"_s);
@@ -323,7 +323,7 @@ void TestMainWindow::clickSelectsTheWholeLink()
     Started s;
     QVERIFY(s.started && s.exposed);
     QPlainTextEdit *box = s.box(boxName);
-    box->setPlainText(LineBreaksAsLineFeeds(input));
+    box->setPlainText(lineBreaksAsLineFeeds(input));
     QVERIFY(!box->textCursor().hasSelection());
     const QPoint inside(40, 8); // on the first line, in the middle of its text
     if (doubleClick)
