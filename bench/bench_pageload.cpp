@@ -108,6 +108,14 @@ double median(std::vector<double> values)
     return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
 }
 
+// Each counter the median of its samples.
+void setMedians(benchmark::State &state,
+                std::initializer_list<std::pair<const char *, const std::vector<double> &>> samples)
+{
+    for (const auto &[name, values] : samples)
+        state.counters[name] = median(values);
+}
+
 const char *resultName(PageLoad result)
 {
     switch (result) {
@@ -217,10 +225,8 @@ void ClickToList(benchmark::State &state)
     state.counters["pictures"] = double(shop.list.count());
     // median_ms: load() called to the list filled; navigation_ms: to the document-complete;
     // read_ms: from there to the HTML in hand; fill_ms: title and list.
-    state.counters["median_ms"] = median(total);
-    state.counters["navigation_ms"] = median(navigation);
-    state.counters["read_ms"] = median(read);
-    state.counters["fill_ms"] = median(fill);
+    setMedians(state,
+               {{"median_ms", total}, {"navigation_ms", navigation}, {"read_ms", read}, {"fill_ms", fill}});
 }
 BENCHMARK(ClickToList)->Arg(1)->Iterations(7)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(ClickToList)->Arg(16)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
@@ -246,9 +252,7 @@ void LoadMemory(benchmark::State &state)
         state.SetIterationTime(1);
     }
     shop.label(state, result);
-    state.counters["pss_before_MB"] = median(before);
-    state.counters["pss_peak_MB"] = median(peak);
-    state.counters["pss_after_MB"] = median(after);
+    setMedians(state, {{"pss_before_MB", before}, {"pss_peak_MB", peak}, {"pss_after_MB", after}});
 }
 BENCHMARK(LoadMemory)->Arg(1)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(LoadMemory)->Arg(16)->Iterations(2)->UseManualTime()->Unit(benchmark::kMillisecond);
@@ -382,9 +386,9 @@ void AfterRunawayScript(benchmark::State &state)
     }
     state.SetLabel(std::string(resultName(result)) + ", next load " + resultName(nextResult));
     // renderer_gone_ms: WatchMs when it still ran at the end of the watch.
-    state.counters["renderer_gone_ms"] = median(gone);
-    state.counters["renderer_cpu_%_1st_s"] = median(firstSecond);
-    state.counters["next_load_ms"] = median(nextLoad);
+    setMedians(
+        state,
+        {{"renderer_gone_ms", gone}, {"renderer_cpu_%_1st_s", firstSecond}, {"next_load_ms", nextLoad}});
 }
 BENCHMARK(AfterRunawayScript)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
 

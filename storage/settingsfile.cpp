@@ -167,27 +167,28 @@ QString settingsText(const ProgramState &state, const WindowSettings &window)
     return text;
 }
 
+// `what` says what failed with the settings file "%1".
+FileResult resultOf(const DiskFailure &failure, FileResult::Status status, const QString &what,
+                    const QString &path)
+{
+    if (!failure.failed())
+        return {};
+    return FileResult::failure(status, fileFailureReason(what, path, failure.cause));
+}
+
 // Creates the missing file with its one start line; its bytes go to `bytes`. A file that cannot be
 // written whole is not created at all.
 FileResult createdFile(const QString &path, QByteArray &bytes)
 {
     bytes = encodeCp932(sizeChangeLine(false), questionMarkFallback);
-    const DiskFailure failure = replaceWholeFile(path, bytes);
-    if (!failure.failed())
-        return {};
-    return FileResult::failure(
-        FileResult::Status::CreateFailed,
-        fileFailureReason(u"設定ファイル「%1」を作成できませんでした。"_s, path, failure.cause));
+    return resultOf(replaceWholeFile(path, bytes), FileResult::Status::CreateFailed,
+                    u"設定ファイル「%1」を作成できませんでした。"_s, path);
 }
 
 FileResult readFile(const QString &path, QByteArray &bytes)
 {
-    const DiskFailure failure = readWholeFile(path, bytes);
-    if (!failure.failed())
-        return {};
-    return FileResult::failure(
-        FileResult::Status::ReadFailed,
-        fileFailureReason(u"設定ファイル「%1」を読み込めませんでした。"_s, path, failure.cause));
+    return resultOf(readWholeFile(path, bytes), FileResult::Status::ReadFailed,
+                    u"設定ファイル「%1」を読み込めませんでした。"_s, path);
 }
 
 } // namespace
@@ -209,11 +210,6 @@ FileResult LoadSettings(const QString &directory, ProgramState &state, WindowSet
 FileResult SaveSettings(const QString &directory, const ProgramState &state, const WindowSettings &window)
 {
     const QString path = settingsPath(directory);
-    const DiskFailure failure =
-        replaceWholeFile(path, encodeCp932(settingsText(state, window), questionMarkFallback));
-    if (!failure.failed())
-        return {};
-    return FileResult::failure(
-        FileResult::Status::WriteFailed,
-        fileFailureReason(u"設定ファイル「%1」を保存できませんでした。"_s, path, failure.cause));
+    return resultOf(replaceWholeFile(path, encodeCp932(settingsText(state, window), questionMarkFallback)),
+                    FileResult::Status::WriteFailed, u"設定ファイル「%1」を保存できませんでした。"_s, path);
 }

@@ -13,10 +13,9 @@ public:
 Q_SIGNALS:
     void clicked();
 
-protected:
+private:
     void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
 
-private:
     bool m_pressed = false;
 };

@@ -165,26 +165,30 @@ void LineBox::paste(QClipboard::Mode mode)
 
 void LineBox::undo()
 {
-    if (m_undo.empty())
-        return;
-    Edit edit = std::move(m_undo.back());
-    m_undo.pop_back();
-    apply(edit.position, edit.inserted.size(), edit.removed);
-    m_cursor = edit.cursorBefore;
-    m_anchor = edit.anchorBefore;
-    m_redo.push_back(std::move(edit));
-    textWasEdited();
+    replayEdit(true);
 }
 
 void LineBox::redo()
 {
-    if (m_redo.empty())
+    replayEdit(false);
+}
+
+// Takes back (backwards) or makes again the newest edit of its history, which then goes to the other
+// history: undone, the caret and the selection are as before the edit; redone, the caret follows
+// what the edit put in.
+void LineBox::replayEdit(bool backwards)
+{
+    std::vector<Edit> &from = backwards ? m_undo : m_redo;
+    if (from.empty())
         return;
-    Edit edit = std::move(m_redo.back());
-    m_redo.pop_back();
-    apply(edit.position, edit.removed.size(), edit.inserted);
-    m_cursor = m_anchor = edit.position + edit.inserted.size();
-    m_undo.push_back(std::move(edit));
+    Edit edit = std::move(from.back());
+    from.pop_back();
+    const QString &out = backwards ? edit.inserted : edit.removed;
+    const QString &in = backwards ? edit.removed : edit.inserted;
+    apply(edit.position, out.size(), in);
+    m_cursor = backwards ? edit.cursorBefore : edit.position + edit.inserted.size();
+    m_anchor = backwards ? edit.anchorBefore : m_cursor;
+    (backwards ? m_redo : m_undo).push_back(std::move(edit));
     textWasEdited();
 }
 
@@ -331,18 +335,15 @@ constexpr KeyAction KeyActions[] = {
     {QKeySequence::Copy, Op::Copy},
     {QKeySequence::Paste, Op::Paste},
     {QKeySequence::Cut, Op::Cut},
-    {QKeySequence::MoveToStartOfLine, Op::Start},
-    {QKeySequence::MoveToStartOfBlock, Op::Start},
-    {QKeySequence::MoveToStartOfDocument, Op::Start},
-    {QKeySequence::SelectStartOfLine, Op::Start, true},
-    {QKeySequence::SelectStartOfBlock, Op::Start, true},
-    {QKeySequence::SelectStartOfDocument, Op::Start, true},
-    {QKeySequence::MoveToEndOfLine, Op::End},
-    {QKeySequence::MoveToEndOfBlock, Op::End},
-    {QKeySequence::MoveToEndOfDocument, Op::End},
-    {QKeySequence::SelectEndOfLine, Op::End, true},
-    {QKeySequence::SelectEndOfBlock, Op::End, true},
-    {QKeySequence::SelectEndOfDocument, Op::End, true},
+    // A line box is a line, a block and a document at once.
+    // clang-format off
+    {QKeySequence::MoveToStartOfLine, Op::Start},       {QKeySequence::MoveToStartOfBlock, Op::Start},
+    {QKeySequence::MoveToStartOfDocument, Op::Start},   {QKeySequence::SelectStartOfLine, Op::Start, true},
+    {QKeySequence::SelectStartOfBlock, Op::Start, true}, {QKeySequence::SelectStartOfDocument, Op::Start, true},
+    {QKeySequence::MoveToEndOfLine, Op::End},           {QKeySequence::MoveToEndOfBlock, Op::End},
+    {QKeySequence::MoveToEndOfDocument, Op::End},       {QKeySequence::SelectEndOfLine, Op::End, true},
+    {QKeySequence::SelectEndOfBlock, Op::End, true},    {QKeySequence::SelectEndOfDocument, Op::End, true},
+    // clang-format on
     {QKeySequence::MoveToNextChar, Op::NextChar},
     {QKeySequence::SelectNextChar, Op::NextChar, true},
     {QKeySequence::MoveToPreviousChar, Op::PreviousChar},
@@ -392,6 +393,26 @@ bool isEditingKey(const QKeyEvent *event)
     }
 }
 
+// The keys' edit commands, which look neither at the caret nor at Shift.
+bool runCommand(LineBox &box, Op op)
+{
+    using Command = void (*)(LineBox &);
+    // clang-format off
+    static constexpr std::pair<Op, Command> Commands[] = {
+        {Op::Undo, [](LineBox &b) { b.undo(); }},   {Op::Redo, [](LineBox &b) { b.redo(); }},
+        {Op::Copy, [](LineBox &b) { b.copy(); }},   {Op::Paste, [](LineBox &b) { b.paste(); }},
+        {Op::Cut, [](LineBox &b) { b.cut(); }},     {Op::SelectAll, [](LineBox &b) { b.selectAll(); }},
+    };
+    // clang-format on
+    for (const auto &[command, run] : Commands) {
+        if (command == op) {
+            run(box);
+            return true;
+        }
+    }
+    return false;
+}
+
 } // namespace
 
 bool LineBox::event(QEvent *event)
@@ -426,26 +447,10 @@ bool LineBox::handleKey(QKeyEvent *event)
         replaceSelection(event->text(), Edit::Kind::Typing);
         return true;
     }
+    if (runCommand(*this, action->op))
+        return true;
     const bool select = action->select;
     switch (action->op) {
-    case Op::Undo:
-        undo();
-        break;
-    case Op::Redo:
-        redo();
-        break;
-    case Op::SelectAll:
-        selectAll();
-        break;
-    case Op::Copy:
-        copy();
-        break;
-    case Op::Paste:
-        paste();
-        break;
-    case Op::Cut:
-        cut();
-        break;
     case Op::Start:
         moveCursor(0, select);
         break;
@@ -475,6 +480,8 @@ bool LineBox::handleKey(QKeyEvent *event)
         if (!hasSelectedText())
             setSelection(m_cursor, m_text.size() - m_cursor);
         cut();
+        break;
+    default: // a command
         break;
     }
     return true;

@@ -133,6 +133,7 @@ private:
     void replace(qsizetype from, qsizetype to, const QString &with, Edit::Kind kind);
     void replaceSelection(const QString &with, Edit::Kind kind);
     void apply(qsizetype position, qsizetype length, const QString &with);
+    void replayEdit(bool backwards);
     void erase(bool forward, QTextLayout::CursorMode mode);
     void textWasEdited();
 

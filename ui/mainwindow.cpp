@@ -62,30 +62,18 @@ QString statusCaption(PageLoad result)
     return {};
 }
 
+// chkBr's check state for each BrState, in the order of their numbers.
+constexpr std::array<Qt::CheckState, 3> BrCheckStates{Qt::Unchecked, Qt::Checked, Qt::PartiallyChecked};
+
 BrState brState(const QCheckBox *box)
 {
-    switch (box->checkState()) {
-    case Qt::Checked:
-        return BrState::Checked;
-    case Qt::PartiallyChecked:
-        return BrState::Grayed;
-    case Qt::Unchecked:
-        break;
-    }
-    return BrState::Unchecked;
+    const auto found = std::find(BrCheckStates.begin(), BrCheckStates.end(), box->checkState());
+    return BrState(found - BrCheckStates.begin());
 }
 
 Qt::CheckState checkStateOf(BrState state)
 {
-    switch (state) {
-    case BrState::Checked:
-        return Qt::Checked;
-    case BrState::Grayed:
-        return Qt::PartiallyChecked;
-    case BrState::Unchecked:
-        break;
-    }
-    return Qt::Unchecked;
+    return BrCheckStates[std::size_t(state)];
 }
 
 // Text that stands for a URL: a dropped file (even one that offers its path as text) is no URL.

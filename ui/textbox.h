@@ -42,14 +42,18 @@ Q_SIGNALS:
 protected:
     QMimeData *createMimeDataFromSelection() const override;
     void insertFromMimeData(const QMimeData *source) override;
+    // The caret crosses a seam between pieces as any two characters, and a typed line break starts a
+    // line of its own.
     void keyPressEvent(QKeyEvent *event) override;
     void inputMethodEvent(QInputMethodEvent *event) override;
+
+private:
+    // A click that is reported selects nothing of its own.
     void mousePressEvent(QMouseEvent *event) override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
 
-private:
     void stepOverSeams(const QKeyEvent *event);
     template <class Edit> void breakingLines(Edit edit);
     void startLinesAfter(int from, int to);

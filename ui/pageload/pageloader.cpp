@@ -113,20 +113,21 @@ void restrictSettings(QWebEngineSettings *settings)
     settings->setUnknownUrlSchemePolicy(QWebEngineSettings::DisallowUnknownUrlSchemes);
 }
 
+template <class Request> void rejectEvery(QWebEnginePage *page, void (QWebEnginePage::*asked)(Request))
+{
+    QObject::connect(page, asked, page, [](Request request) { request.reject(); });
+}
+
 void denyRequests(QWebEnginePage *page)
 {
     QObject::connect(page, &QWebEnginePage::featurePermissionRequested, page,
                      [page](const QUrl &origin, QWebEnginePage::Feature feature) {
                          page->setFeaturePermission(origin, feature, QWebEnginePage::PermissionDeniedByUser);
                      });
-    QObject::connect(page, &QWebEnginePage::fullScreenRequested, page,
-                     [](QWebEngineFullScreenRequest request) { request.reject(); });
-    QObject::connect(page, &QWebEnginePage::quotaRequested, page,
-                     [](QWebEngineQuotaRequest request) { request.reject(); });
-    QObject::connect(page, &QWebEnginePage::registerProtocolHandlerRequested, page,
-                     [](QWebEngineRegisterProtocolHandlerRequest request) { request.reject(); });
-    QObject::connect(page, &QWebEnginePage::fileSystemAccessRequested, page,
-                     [](QWebEngineFileSystemAccessRequest request) { request.reject(); });
+    rejectEvery(page, &QWebEnginePage::fullScreenRequested);
+    rejectEvery(page, &QWebEnginePage::quotaRequested);
+    rejectEvery(page, &QWebEnginePage::registerProtocolHandlerRequested);
+    rejectEvery(page, &QWebEnginePage::fileSystemAccessRequested);
     QObject::connect(page, &QWebEnginePage::selectClientCertificate, page,
                      [](QWebEngineClientCertificateSelection selection) { selection.selectNone(); });
     QObject::connect(page, &QWebEnginePage::certificateError, page,
