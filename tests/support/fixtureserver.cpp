@@ -84,6 +84,15 @@ FixtureServer::Route &FixtureServer::serveFixture(const QString &path, const QSt
     return m_routes[path];
 }
 
+void FixtureServer::serveShopPages()
+{
+    serveFixture(u"/product_eucjp.html"_s, u"product_eucjp.html"_s, "text/html; charset=EUC-JP");
+    serveFixture(u"/sjis.html"_s, u"sjis.html"_s, "text/html; charset=Shift_JIS");
+    serveFixture(u"/red40.png"_s, u"red40.png"_s, "image/png");
+    serveFixture(u"/slow.html"_s, u"bare.html"_s, "text/html; charset=utf-8").delayMs = 3000;
+    serveFixture(u"/never.html"_s, u"bare.html"_s, "text/html").answer = Answer::Never;
+}
+
 void FixtureServer::onNewConnection()
 {
     while (QTcpSocket *socket = m_server.nextPendingConnection()) {

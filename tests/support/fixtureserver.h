@@ -47,6 +47,9 @@ public:
     void setRoute(const QString &path, const Route &route);
     // Serves tests/fixtures/pages/<fileName> byte for byte; returns the route for further changes.
     Route &serveFixture(const QString &path, const QString &fileName, const QByteArray &contentType);
+    // The shop pages every load test knows: /product_eucjp.html and /sjis.html in their charsets,
+    // /red40.png, /slow.html (answered after 3 s) and /never.html (never answered).
+    void serveShopPages();
 
     // Paths in the order the requests arrived (query included).
     QStringList requestedPaths() const { return m_requested; }

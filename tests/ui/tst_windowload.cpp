@@ -76,12 +76,7 @@ void TestWindowLoad::initTestCase()
 {
     ui::installFonts();
     QVERIFY(m_server.listen());
-    m_server.serveFixture(u"/product_eucjp.html"_s, u"product_eucjp.html"_s, "text/html; charset=EUC-JP");
-    m_server.serveFixture(u"/sjis.html"_s, u"sjis.html"_s, "text/html; charset=Shift_JIS");
-    m_server.serveFixture(u"/slow.html"_s, u"bare.html"_s, "text/html").delayMs = 3000;
-    m_server.serveFixture(u"/never.html"_s, u"bare.html"_s, "text/html").answer =
-        FixtureServer::Answer::Never;
-    m_server.serveFixture(u"/red40.png"_s, u"red40.png"_s, "image/png");
+    m_server.serveShopPages();
 }
 
 void TestWindowLoad::init()

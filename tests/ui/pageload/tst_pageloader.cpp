@@ -119,13 +119,11 @@ private:
 void TestPageLoader::initTestCase()
 {
     QVERIFY(m_server.listen());
-    m_server.serveFixture(u"/product_eucjp.html"_s, u"product_eucjp.html"_s, "text/html; charset=EUC-JP");
-    m_server.serveFixture(u"/sjis.html"_s, u"sjis.html"_s, "text/html; charset=Shift_JIS");
+    m_server.serveShopPages();
     m_server.serveFixture(u"/attributes.html"_s, u"attributes.html"_s, "text/html; charset=utf-8");
     m_server.serveFixture(u"/bare.html"_s, u"bare.html"_s, "text/html; charset=utf-8");
     m_server.serveFixture(u"/not_found.html"_s, u"not_found.html"_s, "text/html; charset=utf-8").status = 404;
     m_server.serveFixture(u"/notes.txt"_s, u"notes.txt"_s, "text/plain; charset=utf-8");
-    m_server.serveFixture(u"/red40.png"_s, u"red40.png"_s, "image/png");
     m_server.serveFixture(u"/dot.gif"_s, u"dot.gif"_s, "image/gif");
     m_server.serveFixture(u"/popup.html"_s, u"popup.html"_s, "text/html; charset=utf-8");
     m_server.serveFixture(u"/permission.html"_s, u"permission.html"_s, "text/html; charset=utf-8");
@@ -136,9 +134,6 @@ void TestPageLoader::initTestCase()
     m_server.serveFixture(u"/gallery.js"_s, u"gallery.js"_s, "text/javascript");
     // Holds a page's completion back long enough for what a browser does on its first frames.
     m_server.serveFixture(u"/hold.gif"_s, u"dot.gif"_s, "image/gif").delayMs = 500;
-    m_server.serveFixture(u"/slow.html"_s, u"bare.html"_s, "text/html; charset=utf-8").delayMs = 3000;
-    m_server.serveFixture(u"/never.html"_s, u"bare.html"_s, "text/html").answer =
-        FixtureServer::Answer::Never;
     m_server.serveFixture(u"/refuse.html"_s, u"bare.html"_s, "text/html").answer =
         FixtureServer::Answer::Refuse;
     m_server.serveFixture(u"/attachment.txt"_s, u"notes.txt"_s, "text/plain")
