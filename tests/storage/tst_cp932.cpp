@@ -12,14 +12,13 @@ private Q_SLOTS:
     void mapsBothWays();
     void replacesUnmappable_data();
     void replacesUnmappable();
-    void decodesInvalidBytes_data();
-    void decodesInvalidBytes();
-    void decodesDuplicates_data();
-    void decodesDuplicates();
+    void decodes_data();
+    void decodes();
     void everyCharacterReadsBackOrIsUnmappable_data();
     void everyCharacterReadsBackOrIsUnmappable();
 };
 
+// Characters that CP932 holds, and their bytes.
 void TestCp932::mapsBothWays_data()
 {
     QTest::addColumn<QByteArray>("bytes");
@@ -80,7 +79,8 @@ void TestCp932::replacesUnmappable()
     QCOMPARE(encodeCp932(text, characterReferenceFallback), references);
 }
 
-void TestCp932::decodesInvalidBytes_data()
+// Invalid bytes each read as U+FFFD, and characters held in more than one row read as one.
+void TestCp932::decodes_data()
 {
     const QString bad(QChar::ReplacementCharacter);
     QTest::addColumn<QByteArray>("bytes");
@@ -104,20 +104,7 @@ void TestCp932::decodesInvalidBytes_data()
     QTest::newRow("valid pairs after an invalid one")
         << QByteArray("\x85\x40\x8A\x79\xFF\x93\x56") << bad + u"@\u697D"_s + bad + u"\u5929"_s;
     QTest::newRow("a lead pairs with the byte after it") << QByteArray("\x81\x81\x60") << u"\uFF1D`"_s;
-}
-
-void TestCp932::decodesInvalidBytes()
-{
-    QFETCH(QByteArray, bytes);
-    QFETCH(QString, text);
-    QCOMPARE(decodeCp932(bytes), text);
-}
-
-void TestCp932::decodesDuplicates_data()
-{
     // Characters that CP932 holds twice, or three times, in its NEC and IBM rows.
-    QTest::addColumn<QByteArray>("bytes");
-    QTest::addColumn<QString>("text");
     QTest::newRow("approximately equal, NEC row") << QByteArray("\x87\x90") << QString(QChar(0x2252));
     QTest::newRow("small roman numeral one, NEC-selected IBM row")
         << QByteArray("\xEE\xEF") << QString(QChar(0x2170));
@@ -126,7 +113,7 @@ void TestCp932::decodesDuplicates_data()
     QTest::newRow("numero sign, IBM row") << QByteArray("\xFA\x59") << QString(QChar(0x2116));
 }
 
-void TestCp932::decodesDuplicates()
+void TestCp932::decodes()
 {
     QFETCH(QByteArray, bytes);
     QFETCH(QString, text);
