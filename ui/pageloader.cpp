@@ -34,6 +34,14 @@ namespace {
 constexpr int ViewportWidth = 1280;
 constexpr int ViewportHeight = 800;
 
+const QString EnableFeatures = u"--enable-features="_qs;
+// While a page loads, the engine defers a frame's style, layout and paint (and the page's animation
+// frames and observers with them) as long as one ran in the last 150 ms, and the parser, no longer
+// yielding for each frame, reads on. A long page is then laid out a few times instead of after every
+// few hundred tags it has read: a frame re-walks the whole document read so far, so that cost grew
+// faster than the page. Frames still come while it loads and after, as in a browser on a slow machine.
+const QString DeferredFrames = u"DeferBeginMainFrameDuringLoading"_qs;
+
 // Runs in the application world: the page's own scripts cannot redefine what it calls.
 const QString OuterHtmlScript = u"(function () {"
                                 u" var root = document.documentElement;"
@@ -136,6 +144,28 @@ void denyRequests(QWebEnginePage *page)
 }
 
 } // namespace
+
+QString withBrowserSwitches(const QString &switches)
+{
+    QStringList words = switches.split(u' ', Qt::SkipEmptyParts);
+    // The engine takes the last of several feature lists.
+    for (auto word = words.rbegin(); word != words.rend(); ++word) {
+        if (!word->startsWith(EnableFeatures))
+            continue;
+        const QStringList features = word->sliced(EnableFeatures.size()).split(u',', Qt::SkipEmptyParts);
+        if (!features.contains(DeferredFrames))
+            *word = EnableFeatures + (features + QStringList{DeferredFrames}).join(u',');
+        return words.join(u' ');
+    }
+    words.append(EnableFeatures + DeferredFrames);
+    return words.join(u' ');
+}
+
+void useBrowserSwitches()
+{
+    constexpr char Variable[] = "QTWEBENGINE_CHROMIUM_FLAGS";
+    qputenv(Variable, withBrowserSwitches(qEnvironmentVariable(Variable)).toLocal8Bit());
+}
 
 struct PageLoader::Wait
 {

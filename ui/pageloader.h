@@ -61,6 +61,13 @@ void showLoadDisplay(const LoadDisplay &display, StatusLabel *status, TitleBox *
     list->setCurrentRow(-1);
 }
 
+// The engine switches that every page of this process is to run with, merged into the text of the
+// engine's switches from the environment (QTWEBENGINE_CHROMIUM_FLAGS, "" when unset).
+QString withBrowserSwitches(const QString &switches);
+// Puts them into the environment. The engine reads it once, when the first page or profile is
+// made: call this before (best before the QApplication).
+void useBrowserSwitches();
+
 // The hidden browser of the load command ("WebBrowser1"): a page with a private, off-the-record
 // profile that runs the product page's scripts but opens no window, starts no download and is
 // granted no permission. It is laid out and drawn like a page on the screen (a view that is shown

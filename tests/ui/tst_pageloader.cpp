@@ -109,6 +109,8 @@ private Q_SLOTS:
     void init();
     void cleanup();
 
+    void browserSwitches_data();
+    void browserSwitches();
     void hiddenBrowser();
     void loadsPage_data();
     void loadsPage();
@@ -143,6 +145,8 @@ private:
 
 void TestPageLoader::initTestCase()
 {
+    // As in the program: before the first page is made.
+    useBrowserSwitches();
     QVERIFY(m_server.listen());
     m_server.serveFixture(u"/product_eucjp.html"_qs, u"product_eucjp.html"_qs, "text/html; charset=EUC-JP");
     m_server.serveFixture(u"/sjis.html"_qs, u"sjis.html"_qs, "text/html; charset=Shift_JIS");
@@ -157,7 +161,8 @@ void TestPageLoader::initTestCase()
     m_server.serveFixture(u"/permission.html"_qs, u"permission.html"_qs, "text/html; charset=utf-8");
     for (const QString &page :
          {u"busy.html"_qs, u"busy_timer.html"_qs, u"gallery_picture.html"_qs, u"gallery_lazy.html"_qs,
-          u"gallery_scroll.html"_qs, u"gallery_measure.html"_qs, u"gallery_resize.html"_qs})
+          u"gallery_scroll.html"_qs, u"gallery_measure.html"_qs, u"gallery_resize.html"_qs,
+          u"gallery_margin.html"_qs, u"gallery_far.html"_qs})
         m_server.serveFixture(u"/"_qs + page, page, "text/html; charset=utf-8");
     m_server.serveFixture(u"/gallery.js"_qs, u"gallery.js"_qs, "text/javascript");
     // Holds a page's completion back long enough for what a browser does on its first frames.
@@ -183,6 +188,33 @@ void TestPageLoader::init()
 void TestPageLoader::cleanup()
 {
     m_loader.reset();
+}
+
+void TestPageLoader::browserSwitches_data()
+{
+    QTest::addColumn<QString>("switches"); // from the environment
+    QTest::addColumn<QString>("merged");
+
+    const QString deferred = u"DeferBeginMainFrameDuringLoading"_qs;
+    QTest::newRow("none") << QString() << u"--enable-features="_qs + deferred;
+    QTest::newRow("others kept") << u" --lang=ja  --disable-gpu"_qs
+                                 << u"--lang=ja --disable-gpu --enable-features="_qs + deferred;
+    QTest::newRow("into the user's features") << u"--enable-features=A,B --lang=ja"_qs
+                                              << u"--enable-features=A,B,"_qs + deferred + u" --lang=ja"_qs;
+    QTest::newRow("into the last list, the one the engine takes")
+        << u"--enable-features=A --enable-features=B"_qs
+        << u"--enable-features=A --enable-features=B,"_qs + deferred;
+    QTest::newRow("empty list") << u"--enable-features="_qs << u"--enable-features="_qs + deferred;
+    QTest::newRow("there already") << u"--enable-features="_qs + deferred + u",A"_qs
+                                   << u"--enable-features="_qs + deferred + u",A"_qs;
+}
+
+void TestPageLoader::browserSwitches()
+{
+    QFETCH(QString, switches);
+    QFETCH(QString, merged);
+
+    QCOMPARE(withBrowserSwitches(switches), merged);
 }
 
 void TestPageLoader::hiddenBrowser()
@@ -395,6 +427,12 @@ void TestPageLoader::sameDocumentAsShownPage_data()
     QTest::newRow("resize observer and a frame's resize event")
         << u"/gallery_resize.html"_qs
         << QStringList{base + u"observed-1.jpg"_qs, base + u"resize-400.jpg"_qs};
+    // Long text below the window, laid out later or with estimated heights, would move what comes
+    // after it into or out of the observer's reach.
+    QTest::newRow("lazy loading 1000 pixels ahead, after long text")
+        << u"/gallery_margin.html"_qs << QStringList{base + u"margin-1.jpg"_qs};
+    QTest::newRow("size and place of a block far below the window")
+        << u"/gallery_far.html"_qs << QStringList{base + u"far-1.jpg"_qs, base + u"far-2.jpg"_qs};
 }
 
 void TestPageLoader::sameDocumentAsShownPage()
