@@ -7,6 +7,7 @@
 #include "ui/appearance.h"
 #include "ui/mainwindow.h"
 #include "ui/messagebox.h"
+#include "ui/pageload/pageloader.h"
 #include "ui/shell.h"
 
 #include <cstdio>
@@ -62,8 +63,10 @@ int main(int argc, char **argv)
     if (const int status = answerWithoutWindows(command); status >= 0)
         return status;
 
-    // Qt WebEngine asks for shared OpenGL contexts before the application object exists.
+    // Qt WebEngine asks for shared OpenGL contexts and its switches before the application object
+    // exists.
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    useBrowserSwitches();
     WindowSystemStart start(command.platform);
     QApplication app(argc, argv);
     start.finish();

@@ -401,6 +401,7 @@ int main(int argc, char **argv)
     if (::geteuid() == 0) // Chromium's sandbox refuses root; a measuring run only
         qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    useBrowserSwitches();
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     Bench shared;

@@ -1,5 +1,7 @@
 #include "ui/pageload/pageloader.h"
 
+#include "core/browserswitches.h"
+
 #include <algorithm>
 #include <QEventLoop>
 #include <QFontDatabase>
@@ -149,6 +151,12 @@ QUrl browserUrl(const QString &urlText)
 }
 
 } // namespace
+
+void useBrowserSwitches()
+{
+    constexpr char Variable[] = "QTWEBENGINE_CHROMIUM_FLAGS";
+    qputenv(Variable, withBrowserSwitches(qEnvironmentVariable(Variable)).toLocal8Bit());
+}
 
 struct PageLoader::Wait
 {

@@ -15,6 +15,11 @@ class QWebEnginePage;
 class QWebEngineProfile;
 class QWebEngineView;
 
+// Puts the engine switches of every page of this process (core/browserswitches.h) into the
+// environment. The engine reads it once, when the first page or profile is
+// made: call this before (best before the QApplication).
+void useBrowserSwitches();
+
 // The hidden browser of the load command ("WebBrowser1"): a page with a private, off-the-record
 // profile that runs the product page's scripts but opens no window, starts no download and is
 // granted no permission. It is laid out and drawn like a page on the screen (a view that is shown

@@ -118,6 +118,8 @@ private:
 
 void TestPageLoader::initTestCase()
 {
+    // As in the program: before the first page is made.
+    useBrowserSwitches();
     QVERIFY(m_server.listen());
     m_server.serveShopPages();
     m_server.serveFixture(u"/attributes.html"_s, u"attributes.html"_s, "text/html; charset=utf-8");
@@ -127,9 +129,9 @@ void TestPageLoader::initTestCase()
     m_server.serveFixture(u"/dot.gif"_s, u"dot.gif"_s, "image/gif");
     m_server.serveFixture(u"/popup.html"_s, u"popup.html"_s, "text/html; charset=utf-8");
     m_server.serveFixture(u"/permission.html"_s, u"permission.html"_s, "text/html; charset=utf-8");
-    for (const QString &page :
-         {u"busy.html"_s, u"busy_timer.html"_s, u"gallery_picture.html"_s, u"gallery_lazy.html"_s,
-          u"gallery_scroll.html"_s, u"gallery_measure.html"_s, u"gallery_resize.html"_s})
+    for (const QString &page : {u"busy.html"_s, u"busy_timer.html"_s, u"gallery_picture.html"_s,
+                                u"gallery_lazy.html"_s, u"gallery_scroll.html"_s, u"gallery_measure.html"_s,
+                                u"gallery_resize.html"_s, u"gallery_margin.html"_s, u"gallery_far.html"_s})
         m_server.serveFixture(u"/"_s + page, page, "text/html; charset=utf-8");
     m_server.serveFixture(u"/gallery.js"_s, u"gallery.js"_s, "text/javascript");
     // Holds a page's completion back long enough for what a browser does on its first frames.
@@ -356,6 +358,12 @@ void TestPageLoader::sameDocumentAsShownPage_data()
         << u"/gallery_measure.html"_s << QStringList{base + u"wide-1.jpg"_s, base + u"wide-2.jpg"_s};
     QTest::newRow("resize observer and a frame's resize event")
         << u"/gallery_resize.html"_s << QStringList{base + u"observed-1.jpg"_s, base + u"resize-400.jpg"_s};
+    // Long text below the window, laid out later or with estimated heights, would move what comes
+    // after it into or out of the observer's reach.
+    QTest::newRow("lazy loading 1000 pixels ahead, after long text")
+        << u"/gallery_margin.html"_s << QStringList{base + u"margin-1.jpg"_s};
+    QTest::newRow("size and place of a block far below the window")
+        << u"/gallery_far.html"_s << QStringList{base + u"far-1.jpg"_s, base + u"far-2.jpg"_s};
 }
 
 void TestPageLoader::sameDocumentAsShownPage()
