@@ -171,13 +171,23 @@ QByteArray encodeCp932(QStringView text, const Cp932Fallback &fallback)
 
 QString decodeCp932(QByteArrayView bytes)
 {
-    QString out;
-    out.reserve(bytes.size());
+    // No byte gives more than one character: the text is written into room for all of them, ASCII (most
+    // of a log or settings file) without a lookup.
+    QString out(bytes.size(), Qt::Uninitialized);
+    char16_t *written = reinterpret_cast<char16_t *>(out.data());
+    char16_t *const start = written;
     for (qsizetype i = 0; i < bytes.size();) {
+        const auto byte = uchar(bytes[i]);
+        if (byte < 0x80) {
+            *written++ = byte;
+            ++i;
+            continue;
+        }
         const Decoded next = decodedAt(bytes, i);
-        out += QChar(next.character);
+        *written++ = next.character;
         i += next.width;
     }
+    out.truncate(written - start);
     return out;
 }
 
