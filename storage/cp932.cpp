@@ -171,11 +171,19 @@ QByteArray encodeCp932(QStringView text, const Cp932Fallback &fallback)
 
 QString decodeCp932(QByteArrayView bytes)
 {
+    QString text;
+    appendDecodedCp932(text, bytes);
+    return text;
+}
+
+void appendDecodedCp932(QString &text, QByteArrayView bytes)
+{
     // No byte gives more than one character: the text is written into room for all of them, ASCII (most
     // of a log or settings file) without a lookup.
-    QString out(bytes.size(), Qt::Uninitialized);
-    char16_t *written = reinterpret_cast<char16_t *>(out.data());
-    char16_t *const start = written;
+    const qsizetype before = text.size();
+    text.resize(before + bytes.size());
+    char16_t *const start = reinterpret_cast<char16_t *>(text.data()) + before;
+    char16_t *written = start;
     for (qsizetype i = 0; i < bytes.size();) {
         const auto byte = uchar(bytes[i]);
         if (byte < 0x80) {
@@ -187,8 +195,7 @@ QString decodeCp932(QByteArrayView bytes)
         *written++ = next.character;
         i += next.width;
     }
-    out.truncate(written - start);
-    return out;
+    text.truncate(before + (written - start));
 }
 
 QByteArray questionMarkFallback(char32_t)
