@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QString>
 #include <QStringView>
 #include <QUrl>
@@ -21,6 +22,9 @@ struct LinkCheck
     LinkState state = LinkState::Unreachable;
     QString detail; // for the user: the HTTP status, where the requests ended, or why nothing came
 };
+
+// The checks of a run, by the product URL as a record holds it (its blanks at the ends trimmed).
+using LinkChecks = QHash<QString, LinkCheck>;
 
 // True when `reached`, where the requests for the item's page `item` ended, is that page still: the
 // same host and path, as after redirects that only go from http to https (or back), change the host's
