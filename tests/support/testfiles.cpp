@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QtGlobal>
+#include <unistd.h>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -41,4 +42,10 @@ bool copyFixtureFolder(const QString &relativePath, const QString &destination)
             return false;
     }
     return true;
+}
+
+double residentMegabytes()
+{
+    const QList<QByteArray> fields = readFile(u"/proc/self/statm"_s).split(' ');
+    return fields.size() > 1 ? fields[1].toDouble() * double(::sysconf(_SC_PAGESIZE)) / 1e6 : 0;
 }

@@ -18,3 +18,6 @@ QByteArray fixtureBytes(const QString &relativePath);
 // Copies the folder tests/fixtures/<relativePath> with everything in it into `destination`, which is
 // made when missing; false when some file could not be copied.
 bool copyFixtureFolder(const QString &relativePath, const QString &destination);
+
+// This process's resident memory in MB, as /proc/self/statm gives it; 0 where there is none.
+double residentMegabytes();
