@@ -22,13 +22,12 @@ struct LinkHistory
     QString text;
     std::vector<LogRecord> records; // newest first
     std::vector<UnreadableLog> unreadable;
-
-    // The record's date and time as its first line gives it, or else its file's date ("2024/05/06").
-    QString dateOf(const LogRecord &record) const;
-
     // Where each file begins in `text`, and its date as its name gives it ("20240506").
     std::vector<qsizetype> fileStarts;
     QStringList fileDates;
+
+    // The record's date and time as its first line gives it, or else its file's date ("2024/05/06").
+    QString dateOf(const LogRecord &record) const;
 };
 
 // Reads every log/logYYYYMMDD.txt under `directory`, in the order of their dates. A file that cannot

@@ -12,7 +12,9 @@
 //   memo.txt, log20240111.txt.bak   no log files
 
 #include "core/linkbuilder.h"
+#include "storage/cp932.h"
 #include "storage/linkhistory.h"
+#include "storage/linklog.h"
 #include "tests/support/testenvironment.h"
 #include "tests/support/testfiles.h"
 
@@ -21,6 +23,7 @@
 #include <QTemporaryDir>
 
 using namespace Qt::Literals::StringLiterals;
+Q_DECLARE_METATYPE(LinkBoxes)
 
 namespace {
 
@@ -63,6 +66,8 @@ private Q_SLOTS:
     void everyRecordNewestFirst();
     void linksAsTheBoxesHeldThem_data();
     void linksAsTheBoxesHeldThem();
+    void readsBackWhatTheLogWrites_data();
+    void readsBackWhatTheLogWrites();
     void unreadableFileIsNamedAndTheOthersRead();
     void noLogFolder();
 
@@ -133,6 +138,39 @@ void TestLinkHistory::linksAsTheBoxesHeldThem()
     const LinkHistory history = ReadLinkHistory(m_dir->path());
     QVERIFY(history.records.size() > std::size_t(row));
     QCOMPARE(linkText(history.text, history.records[std::size_t(row)].links[std::size_t(kind)]), link);
+}
+
+void TestLinkHistory::readsBackWhatTheLogWrites_data()
+{
+    QTest::addColumn<LinkBoxes>("boxes");
+
+    const QString url = u"https://item.rakuten.co.jp/shop/item/?a=1&b=%20"_s;
+    QTest::newRow("fresh links") << LinkBoxes{makeImageLink(ImageCode, url, u"<img src=\"x\">"),
+                                              makeTextLink(TextCode, url, u"タイトル"),
+                                              makeMailLink(u"M", url)};
+    QTest::newRow("empty boxes") << LinkBoxes{};
+    QTest::newRow("empty lines at a box's start and end")
+        << LinkBoxes{u"\r\nfirst\r\n"_s, u"\r\n\r\n"_s, u"last\r\n"_s};
+    QTest::newRow("a line break alone, blanks alone") << LinkBoxes{u"\r\n"_s, u" \t "_s, u"\t"_s};
+    QTest::newRow("notes typed over the links") << LinkBoxes{u"メモ"_s, u"a\r\n\r\n\r\nb"_s, u"<!--x-->"_s};
+}
+
+void TestLinkHistory::readsBackWhatTheLogWrites()
+{
+    QFETCH(LinkBoxes, boxes);
+    const QTemporaryDir dir;
+    QVERIFY(QDir(dir.path()).mkdir(u"log"_s));
+    const QDateTime stamp(QDate(2024, 2, 3), QTime(4, 5, 6));
+    const QString two = linkLogRecord(stamp, boxes) + linkLogRecord(stamp.addSecs(1), boxes);
+    QVERIFY(writeFile(dir.filePath(u"log/log20240203.txt"_s), encodeCp932(two, questionMarkFallback)));
+    const LinkHistory history = ReadLinkHistory(dir.path());
+    QCOMPARE(history.records.size(), std::size_t(2));
+    for (const LogRecord &r : history.records) {
+        QCOMPARE(linkText(history.text, r.links[0]), boxes.imageLink);
+        QCOMPARE(linkText(history.text, r.links[1]), boxes.textLink);
+        QCOMPARE(linkText(history.text, r.links[2]), boxes.mailLink);
+    }
+    QCOMPARE(history.dateOf(history.records[0]), u"2024/02/03 04:05:07"_s);
 }
 
 void TestLinkHistory::unreadableFileIsNamedAndTheOthersRead()
