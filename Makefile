@@ -65,7 +65,7 @@ package: build
 
 screenshot: TARGET = lanvoro
 screenshot: build
-	@scripts/screenshot "$(BUILD)/app/lanvoro" docs/screenshot.png
+	@scripts/screenshot "$(BUILD)/app/lanvoro" docs/screenshot.png docs/history.png
 
 clean:
 	@rm -rf $(BUILD)

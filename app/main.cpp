@@ -5,6 +5,7 @@
 #include "storage/programstate.h"
 #include "storage/workingfolderlock.h"
 #include "ui/appearance.h"
+#include "ui/linkchecker.h"
 #include "ui/mainwindow.h"
 #include "ui/messagebox.h"
 #include "ui/pageload/pageloader.h"
@@ -91,7 +92,8 @@ int main(int argc, char **argv)
         return 1;
 
     ProgramState state;
-    MainWindow window(state, QDir::currentPath(), {systemClock(), OpenUrl, LoadTimeoutMs});
+    MainWindow window(state, QDir::currentPath(),
+                      {systemClock(), OpenUrl, LoadTimeoutMs, systemNetworkAccess, LinkCheckTimeoutMs});
     if (!window.runLoadStep())
         return 0;
     window.show();

@@ -11,6 +11,7 @@
 #include "tests/support/longtexts.h"
 #include "tests/support/testenvironment.h"
 #include "tests/support/testfiles.h"
+#include "tests/support/windowtest.h"
 #include "ui/appearance.h"
 #include "ui/linebox.h"
 #include "ui/mainwindow.h"
@@ -27,7 +28,6 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QtTest>
-#include <unistd.h>
 #include <utility>
 
 using namespace Qt::Literals::StringLiterals;
@@ -68,12 +68,6 @@ LoadDisplay displayFor(Case which)
     return {u"商品"_s, pictures};
 }
 
-double residentMegabytes()
-{
-    const QList<QByteArray> fields = readFile(u"/proc/self/statm"_s).split(' ');
-    return fields.size() > 1 ? fields[1].toDouble() * double(::sysconf(_SC_PAGESIZE)) / 1e6 : 0;
-}
-
 // A shown main window in a working folder of its own whose settings start it without a dialog.
 struct Window
 {
@@ -84,8 +78,9 @@ struct Window
                   (u"kakunin | "_s + stamp +
                    u"\r\nkakuninNext | 0\r\na8matimage | IMG\r\na8mattext | TXT\r\na8matmail | MAIL\r\n"_s)
                       .toLatin1());
-        window = std::make_unique<MainWindow>(state, dir.path(),
-                                              MainWindowDependencies{systemClock(), OpenUrl, LoadTimeoutMs});
+        window = std::make_unique<MainWindow>(
+            state, dir.path(),
+            MainWindowDependencies{systemClock(), OpenUrl, LoadTimeoutMs, uitest::loopbackNetworkAccess});
         window->runLoadStep();
         window->show();
         (void)QTest::qWaitForWindowExposed(window.get());

@@ -171,14 +171,31 @@ QByteArray encodeCp932(QStringView text, const Cp932Fallback &fallback)
 
 QString decodeCp932(QByteArrayView bytes)
 {
-    QString out;
-    out.reserve(bytes.size());
+    QString text;
+    appendDecodedCp932(text, bytes);
+    return text;
+}
+
+void appendDecodedCp932(QString &text, QByteArrayView bytes)
+{
+    // No byte gives more than one character: the text is written into room for all of them, ASCII (most
+    // of a log or settings file) without a lookup.
+    const qsizetype before = text.size();
+    text.resize(before + bytes.size());
+    char16_t *const start = reinterpret_cast<char16_t *>(text.data()) + before;
+    char16_t *written = start;
     for (qsizetype i = 0; i < bytes.size();) {
+        const auto byte = uchar(bytes[i]);
+        if (byte < 0x80) {
+            *written++ = byte;
+            ++i;
+            continue;
+        }
         const Decoded next = decodedAt(bytes, i);
-        out += QChar(next.character);
+        *written++ = next.character;
         i += next.width;
     }
-    return out;
+    text.truncate(before + (written - start));
 }
 
 QByteArray questionMarkFallback(char32_t)

@@ -18,6 +18,8 @@ using Cp932Fallback = EncodeFallback;
 QByteArray encodeCp932(QStringView text, const Cp932Fallback &fallback);
 // Bytes that are not valid CP932 become U+FFFD; an invalid pair never swallows an ASCII byte.
 QString decodeCp932(QByteArrayView bytes);
+// The same, appended to `text`.
+void appendDecodedCp932(QString &text, QByteArrayView bytes);
 
 QByteArray questionMarkFallback(char32_t);
 QByteArray characterReferenceFallback(char32_t codePoint); // "&#128512;"

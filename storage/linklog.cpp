@@ -18,8 +18,17 @@ void appendWrite(QString &record, QStringView text)
     record += LineEnd;
 }
 
+FileResult logFailure(const QString &path, const DiskFailure &failure)
+{
+    const QString what = failure.opened ? u"ログファイル「%1」に書き込めませんでした。"_s
+                                        : u"ログファイル「%1」を開けませんでした。"_s;
+    return FileResult::failure(FileResult::Status::WriteFailed, fileFailureReason(what, path, failure.cause));
+}
+
+} // namespace
+
 // The 17 writes of one record; a box's text goes in unchanged, its own CR LF breaks included.
-QString recordText(const QDateTime &stamp, const LinkBoxes &boxes)
+QString linkLogRecord(const QDateTime &stamp, const LinkBoxes &boxes)
 {
     QString record;
     appendWrite(record, u"<!-- %1 -->"_s.arg(stamp.toString(u"yyyy/MM/dd HH:mm:ss"_s)));
@@ -40,22 +49,13 @@ QString recordText(const QDateTime &stamp, const LinkBoxes &boxes)
     return record;
 }
 
-FileResult logFailure(const QString &path, const DiskFailure &failure)
-{
-    const QString what = failure.opened ? u"ログファイル「%1」に書き込めませんでした。"_s
-                                        : u"ログファイル「%1」を開けませんでした。"_s;
-    return FileResult::failure(FileResult::Status::WriteFailed, fileFailureReason(what, path, failure.cause));
-}
-
-} // namespace
-
 FileResult AppendLinkLog(const QString &directory, const LinkBoxes &boxes, const Clock &clock)
 {
     // An existing directory is fine; any other failure shows when the file is opened.
     QDir(directory).mkdir(u"log"_s);
     const QString name = u"log/log%1.txt"_s.arg(clock().toString(u"yyyyMMdd"_s));
     // Characters CP932 lacks go in as character references, so no part of a link is lost.
-    const QByteArray bytes = encodeCp932(recordText(clock(), boxes), characterReferenceFallback);
+    const QByteArray bytes = encodeCp932(linkLogRecord(clock(), boxes), characterReferenceFallback);
 
     // The record goes out in one write, so that another program appending meanwhile cannot split it, and
     // a record that cannot be written whole is taken back.

@@ -8,6 +8,7 @@
 #include "ui/codesettingsdialog.h"
 #include "ui/disclaimerdialog.h"
 #include "ui/fittinglabel.h"
+#include "ui/historydialog.h"
 #include "ui/linebox.h"
 #include "ui/messagebox.h"
 #include "ui/outputboxes.h"
@@ -182,6 +183,7 @@ void MainWindow::connectControls()
     connect(m_ui->Command5, &QPushButton::clicked, this, &MainWindow::onCreateClicked);
     connect(m_copyButtons, &QButtonGroup::idClicked, this, &MainWindow::onCopyClicked);
     connect(m_ui->Command4, &QPushButton::clicked, this, &MainWindow::onCodeSettingsClicked);
+    connect(m_ui->cmdHistory, &QPushButton::clicked, this, &MainWindow::onHistoryClicked);
     connect(m_ui->Command3, &QPushButton::clicked, this, &MainWindow::close);
     connect(m_ui->txtA8MailLink, &QPlainTextEdit::textChanged, this, &MainWindow::onMailLinkChanged);
     connect(m_statusPanel, &FittingLabel::drawnLinesChanged, this, &MainWindow::placeStatusBar);
@@ -357,6 +359,18 @@ void MainWindow::onMailLinkChanged()
 void MainWindow::onCodeSettingsClicked()
 {
     showCodeSettings();
+}
+
+// The history window; its "このURLを読み込む" closes it and loads the record's product page here.
+void MainWindow::onHistoryClicked()
+{
+    HistoryDialog dialog(m_workingDirectory,
+                         {m_dependencies.networkAccess, m_dependencies.linkCheckTimeoutMs}, m_linkChecks,
+                         this);
+    if (dialog.exec() != QDialog::Accepted || dialog.urlToLoad().isEmpty())
+        return;
+    m_ui->txtUrl->setText(dialog.urlToLoad());
+    loadCommand();
 }
 
 void MainWindow::onCmdLoadClicked()

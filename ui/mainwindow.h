@@ -1,9 +1,11 @@
 #pragma once
 
 #include "core/clock.h"
+#include "core/linkcheck.h"
 #include "core/loaddisplay.h"
 #include "storage/linklog.h"
 #include "storage/settingsfile.h"
+#include "ui/linkchecker.h"
 #include "ui/shell.h"
 #include "ui/twips.h"
 
@@ -27,13 +29,15 @@ class MainWindow;
 // entry is selected afterwards.
 void showLoadDisplay(const LoadDisplay &display, LineBox *title, QListWidget *list);
 
-// What the main window takes from the program around it: app/ passes the clock, OpenUrl and the
-// build's load time-out; tests pass their own.
+// What the main window takes from the program around it: app/ passes the clock, OpenUrl, the
+// build's load time-out and the network access of the link check; tests pass their own.
 struct MainWindowDependencies
 {
     Clock clock;
     UrlOpener openUrl;
     int loadTimeoutMs = 0; // after this, a page load that has not completed is given up
+    NetworkAccessFactory networkAccess;
+    int linkCheckTimeoutMs = LinkCheckTimeoutMs; // for each product page the link check asks for
 };
 
 // The main window "Lanvoro": the four work steps, the previews, the output boxes and the status bar.
@@ -69,6 +73,7 @@ private Q_SLOTS:
     void onCreateClicked();
     void onCopyClicked(int index);
     void onCodeSettingsClicked();
+    void onHistoryClicked();
     void onMailLinkChanged();
 
 private:
@@ -103,6 +108,7 @@ private:
     PreviewWriter *m_previews = nullptr;
     // The position as the settings gave it: written back unchanged while the window stands there.
     TwipsPosition m_position;
+    LinkChecks m_linkChecks;         // found by the history window's link checks, kept for the run
     bool m_keepSettingsFile = false; // it could not be read at start: never overwrite it
     bool m_unloaded = false;
 };

@@ -18,8 +18,12 @@ QByteArray reasonPhrase(int status)
     switch (status) {
     case 200:
         return "OK";
+    case 302:
+        return "Found";
     case 404:
         return "Not Found";
+    case 410:
+        return "Gone";
     case 500:
         return "Internal Server Error";
     default:
@@ -120,6 +124,7 @@ void FixtureServer::onReadyRead(QTcpSocket *socket)
         return;
     }
     const QString path = requestPath(*head);
+    m_requestHeads.append(head->left(head->indexOf("\r\n\r\n")));
     m_heads.erase(head);
     m_requested.append(path);
     Q_EMIT requested(path);

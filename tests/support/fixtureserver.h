@@ -53,6 +53,8 @@ public:
 
     // Paths in the order the requests arrived (query included).
     QStringList requestedPaths() const { return m_requested; }
+    // The whole head of each request (request line and header lines), in the same order.
+    QList<QByteArray> requestHeads() const { return m_requestHeads; }
     qsizetype requestCount(const QString &path) const { return m_requested.count(path); }
 
 Q_SIGNALS:
@@ -68,4 +70,5 @@ private:
     QHash<QString, Route> m_routes;
     QHash<QTcpSocket *, QByteArray> m_heads; // connections still reading their request
     QStringList m_requested;
+    QList<QByteArray> m_requestHeads;
 };

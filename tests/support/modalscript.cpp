@@ -41,11 +41,13 @@ ModalScript::ModalScript(int patienceMs) : m_patienceMs(patienceMs)
 
 ModalScript::~ModalScript() = default;
 
-ModalScript &ModalScript::dialog(const QString &objectName, std::function<void(QDialog *)> answer)
+ModalScript &ModalScript::dialog(const QString &objectName, std::function<void(QDialog *)> answer,
+                                 std::function<bool(QDialog *)> ready)
 {
     m_steps.push_back({objectName,
-                       [objectName](QWidget *modal) {
-                           return qobject_cast<QDialog *>(modal) && modal->objectName() == objectName;
+                       [objectName, ready](QWidget *modal) {
+                           auto *dialog = qobject_cast<QDialog *>(modal);
+                           return dialog && modal->objectName() == objectName && (!ready || ready(dialog));
                        },
                        [answer](QWidget *modal) {
                            answer(static_cast<QDialog *>(modal));

@@ -24,8 +24,10 @@ public:
     explicit ModalScript(int patienceMs = 10000);
     ~ModalScript() override;
 
-    // The dialog with this objectName; `answer` runs once it is the active modal window.
-    ModalScript &dialog(const QString &objectName, std::function<void(QDialog *)> answer);
+    // The dialog with this objectName; `answer` runs once it is the active modal window and, when
+    // `ready` is given, `ready` holds for it (a dialog busy with work of its own is left to it meanwhile).
+    ModalScript &dialog(const QString &objectName, std::function<void(QDialog *)> answer,
+                        std::function<bool(QDialog *)> ready = {});
     // A message box with exactly this text, titled "確認", with a warning icon and only an OK
     // button; answered with OK.
     ModalScript &message(const QString &text);

@@ -18,6 +18,8 @@
 #include <QDir>
 #include <QFile>
 #include <QListWidget>
+#include <QNetworkAccessManager>
+#include <QNetworkProxy>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QString>
@@ -41,11 +43,21 @@ inline Clock fixedClock()
     };
 }
 
-// What a window under test takes: the fixed clock, help pages that go to `openUrl` (nowhere by
-// default, as no test may start the desktop's browser) and the program's load time-out.
-inline MainWindowDependencies testDependencies(UrlOpener openUrl = [](const QString &) {})
+// Network access that never goes through a proxy, so that a request to 127.0.0.1 stays on this machine.
+inline std::unique_ptr<QNetworkAccessManager> loopbackNetworkAccess()
 {
-    return {fixedClock(), std::move(openUrl), LoadTimeoutMs};
+    auto network = std::make_unique<QNetworkAccessManager>();
+    network->setProxy(QNetworkProxy::NoProxy);
+    return network;
+}
+
+// What a window under test takes: the fixed clock, help pages that go to `openUrl` (nowhere by
+// default, as no test may start the desktop's browser), the program's load time-out, and link checks
+// that reach only this machine, given up after `linkCheckTimeoutMs`.
+inline MainWindowDependencies testDependencies(
+    UrlOpener openUrl = [](const QString &) {}, int linkCheckTimeoutMs = LinkCheckTimeoutMs)
+{
+    return {fixedClock(), std::move(openUrl), LoadTimeoutMs, loopbackNetworkAccess, linkCheckTimeoutMs};
 }
 
 // A stamp that DateCheck accepts.

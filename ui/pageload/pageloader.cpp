@@ -1,6 +1,7 @@
 #include "ui/pageload/pageloader.h"
 
 #include "core/browserswitches.h"
+#include "core/browserurl.h"
 
 #include <algorithm>
 #include <QEventLoop>
@@ -135,19 +136,6 @@ void denyRequests(QWebEnginePage *page)
     QObject::connect(page, &QWebEnginePage::certificateError, page,
                      [](QWebEngineCertificateError error) { error.rejectCertificate(); });
     // authenticationRequired left unanswered cancels the request.
-}
-
-// The URL as a browser's address bar takes the text; empty unless it is an http or https URL with a
-// host.
-QUrl browserUrl(const QString &urlText)
-{
-    const QUrl url = QUrl::fromUserInput(urlText);
-    if (!url.isValid() || url.host().isEmpty())
-        return {};
-    const QString scheme = url.scheme();
-    if (scheme != u"http" && scheme != u"https")
-        return {};
-    return url;
 }
 
 } // namespace
