@@ -1,11 +1,10 @@
 #include "core/loaddisplay.h"
 
-#include "core/imageharvest.h"
 #include "core/webstandard.h"
 
-LoadDisplay loadDisplay(const LoadOutcome &outcome)
+LoadDisplay loadDisplay(const LoadOutcome &outcome, ImageSchemes schemes)
 {
     if (outcome.result != PageLoad::Completed)
         return {};
-    return {GetHtmlTitle(outcome.html), HarvestImageUrls(outcome.html)};
+    return {GetHtmlTitle(outcome.html), HarvestImageUrls(outcome.html, schemes)};
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/imageharvest.h"
+
 #include <optional>
 #include <QString>
 #include <QStringList>
@@ -27,4 +29,4 @@ struct LoadDisplay
     QStringList pictures;
 };
 
-LoadDisplay loadDisplay(const LoadOutcome &outcome);
+LoadDisplay loadDisplay(const LoadOutcome &outcome, ImageSchemes schemes = ImageSchemes::Http);

@@ -1,6 +1,7 @@
 #include "ui/mainwindow.h"
 
 #include "core/copytext.h"
+#include "core/imageharvest.h"
 #include "core/linkbuilder.h"
 #include "core/webstandard.h"
 #include "ui/appearance.h"
@@ -178,6 +179,7 @@ void MainWindow::connectControls()
 {
     connect(m_ui->cmdLoad, &QPushButton::clicked, this, &MainWindow::onCmdLoadClicked);
     connect(m_ui->List1, &QListWidget::itemSelectionChanged, this, &MainWindow::onList1Clicked);
+    connect(m_ui->chkHttps, &QCheckBox::toggled, this, &MainWindow::onChkHttpsToggled);
     connect(m_divSizeGroup, &QButtonGroup::idClicked, this, &MainWindow::onOptDivSizeClicked);
     connect(m_ui->Command5, &QPushButton::clicked, this, &MainWindow::onCreateClicked);
     connect(m_copyButtons, &QButtonGroup::idClicked, this, &MainWindow::onCopyClicked);
@@ -238,11 +240,13 @@ void MainWindow::applyWindowSettings(const WindowSettings &settings)
     m_ui->chkBr->setCheckState(checkStateOf(settings.brState));
     if (settings.widthOptionsShown)
         m_ui->picSize->show();
+    m_ui->chkHttps->setChecked(settings.httpsImages);
 }
 
 WindowSettings MainWindow::windowSettings() const
 {
-    return {windowPosition(), m_ui->txtUrl->text(), brState(m_ui->chkBr), !m_ui->picSize->isHidden()};
+    return {windowPosition(), m_ui->txtUrl->text(), brState(m_ui->chkBr), !m_ui->picSize->isHidden(),
+            m_ui->chkHttps->isChecked()};
 }
 
 void MainWindow::placeWindow(TwipsPosition position)
@@ -381,9 +385,26 @@ void MainWindow::loadCommand()
 void MainWindow::showLoadOutcome(const LoadOutcome &outcome)
 {
     m_ui->LblStatus->setText(statusCaption(outcome.result));
+    m_pageHtml = outcome.result == PageLoad::Completed ? std::optional<QString>(outcome.html) : std::nullopt;
     // Emptying the list is no choice of the user's: the previews keep the picture chosen before.
     const QSignalBlocker quietList(m_ui->List1);
-    showLoadDisplay(loadDisplay(outcome), m_ui->txtTitle, m_ui->List1);
+    showLoadDisplay(loadDisplay(outcome, imageSchemes()), m_ui->txtTitle, m_ui->List1);
+}
+
+ImageSchemes MainWindow::imageSchemes() const
+{
+    return m_ui->chkHttps->isChecked() ? ImageSchemes::HttpAndHttps : ImageSchemes::Http;
+}
+
+// The list of the page shown is made again from its HTML, as a load would make it, and the title
+// stays as the user left it: no entry is selected afterwards and the previews keep their picture.
+void MainWindow::onChkHttpsToggled()
+{
+    if (!m_pageHtml)
+        return;
+    const QSignalBlocker quietList(m_ui->List1);
+    showLoadDisplay({std::nullopt, HarvestImageUrls(*m_pageHtml, imageSchemes())}, m_ui->txtTitle,
+                    m_ui->List1);
 }
 
 void MainWindow::onList1Clicked()

@@ -8,6 +8,7 @@
 #include "ui/twips.h"
 
 #include <memory>
+#include <optional>
 #include <QRect>
 #include <QString>
 #include <QWidget>
@@ -65,6 +66,7 @@ protected:
 private Q_SLOTS:
     void onCmdLoadClicked();
     void onList1Clicked();
+    void onChkHttpsToggled();
     void onOptDivSizeClicked(int index);
     void onCreateClicked();
     void onCopyClicked(int index);
@@ -85,6 +87,7 @@ private:
     void placeStatusBar();
     void loadCommand();
     void showLoadOutcome(const LoadOutcome &outcome);
+    ImageSchemes imageSchemes() const;
     void previewRefresh();
     void createLinks();
     LinkBoxes linkBoxes() const;
@@ -101,6 +104,9 @@ private:
     QRect m_statusBarGeometry;      // as designed; it grows upwards for a code status of two lines
     PageLoader *m_loader = nullptr; // the hidden browser WebBrowser1
     PreviewWriter *m_previews = nullptr;
+    // The HTML of the page whose pictures List1 shows, read again when chkHttps changes; nullopt while
+    // the list belongs to no page (before the first load, after a failed one).
+    std::optional<QString> m_pageHtml;
     // The position as the settings gave it: written back unchanged while the window stands there.
     TwipsPosition m_position;
     bool m_keepSettingsFile = false; // it could not be read at start: never overwrite it

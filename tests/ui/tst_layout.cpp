@@ -55,6 +55,19 @@ QStringList clippedCaptions(const QWidget *window)
     return clipped;
 }
 
+// The shown controls beside `control` in its container that it overlaps. (The designed layout has
+// labels that reach one pixel into the box under them; a control added to it must stand clear.)
+QStringList overlappedBy(const QWidget *control)
+{
+    QStringList overlapped;
+    for (const QWidget *other :
+         control->parentWidget()->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+        if (other != control && !other->isHidden() && other->geometry().intersects(control->geometry()))
+            overlapped << other->objectName();
+    }
+    return overlapped;
+}
+
 } // namespace
 
 class TestLayout final : public QObject
@@ -98,9 +111,13 @@ void TestLayout::mainWindow()
     QCOMPARE(window.findChild<QWidget *>(u"txtUrl"_s)->geometry(), QRect(408, 8, 453, 17));
     QCOMPARE(window.findChild<QWidget *>(u"Command6_2"_s)->geometry(), QRect(888, 512, 81, 89));
     QCOMPARE(window.findChild<QWidget *>(u"optDivSize_9"_s)->geometry(), QRect(336, 24, 77, 17));
+    // Under the banner of step 3, left of the list it fills.
+    QCOMPARE(window.findChild<QWidget *>(u"chkHttps"_s)->geometry(), QRect(144, 160, 137, 17));
     QVERIFY(window.acceptDrops());
     QStringList clipped = clippedCaptions(s.window.get());
     QVERIFY2(clipped.isEmpty(), qPrintable(clipped.join(u' ')));
+    const QStringList overlapped = overlappedBy(window.findChild<QWidget *>(u"chkHttps"_s));
+    QVERIFY2(overlapped.isEmpty(), qPrintable(overlapped.join(u' ')));
 }
 
 void TestLayout::codeStatusIsShownWhole_data()

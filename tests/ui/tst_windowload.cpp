@@ -7,6 +7,7 @@
 #include "ui/appearance.h"
 #include "ui/pageload/pageloader.h"
 
+#include <QCheckBox>
 #include <QDropEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -42,6 +43,7 @@ private Q_SLOTS:
     void cleanup();
 
     void loadFillsTitleAndList();
+    void httpsBoxReadsThePageAgain();
     void failedLoadKeepsTitle_data();
     void failedLoadKeepsTitle();
     void secondLoadDuringWait();
@@ -110,6 +112,47 @@ void TestWindowLoad::loadFillsTitleAndList()
     QCOMPARE(QGuiApplication::overrideCursor(), nullptr);
 }
 
+// The box makes the list again from the page shown, without loading it again; the refilled list is a
+// new one, as after a load: nothing in it is selected, the previews and the title stay.
+void TestWindowLoad::httpsBoxReadsThePageAgain()
+{
+    const QString base = u"http://127.0.0.1:1/cabinet/"_s;
+    const QStringList httpOnly{base + u"ld.jpg"_s,
+                               base + u"main.jpg"_s,
+                               base + u"built.jpg"_s,
+                               base + u"built.jpg"_s,
+                               u"HTTP://127.0.0.1:1/CABINET/UPPER.JPG"_s,
+                               base + u"side.gif"_s,
+                               base + u"logo.png"_s};
+    QStringList withHttps = httpOnly;
+    withHttps.insert(2, u"https://127.0.0.1:1/cabinet/secure.jpg"_s);
+    auto *box = m_run->child<QCheckBox>(u"chkHttps"_s);
+    QVERIFY(!box->isChecked());
+    load(url(u"/product_eucjp.html"_s));
+    QCOMPARE(listTexts(list()), httpOnly);
+    m_run->title()->setText(u"ユーザーの題"_s);
+    list()->setCurrentRow(1);
+    const QString chosen = m_run->box(u"txtTextPrev"_s)->toPlainText();
+    QCOMPARE(chosen, base + u"main.jpg"_s);
+    const QStringList requests = m_server.requestedPaths();
+
+    QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(6, box->height() / 2));
+    QVERIFY(box->isChecked());
+    QCOMPARE(listTexts(list()), withHttps);
+    QVERIFY(list()->selectedItems().isEmpty());
+    QCOMPARE(m_run->box(u"txtTextPrev"_s)->toPlainText(), chosen);
+    QCOMPARE(m_run->title()->text(), u"ユーザーの題"_s);
+    QCOMPARE(status(), u"OK"_s);
+    QCOMPARE(m_server.requestedPaths(), requests);
+
+    box->click();
+    QCOMPARE(listTexts(list()), httpOnly);
+    // A load takes the box as it stands.
+    box->click();
+    load(url(u"/product_eucjp.html"_s));
+    QCOMPARE(listTexts(list()), withHttps);
+}
+
 void TestWindowLoad::failedLoadKeepsTitle_data()
 {
     QTest::addColumn<QString>("urlText");
@@ -125,13 +168,17 @@ void TestWindowLoad::failedLoadKeepsTitle()
     MainWindowDependencies quickTimeOut = testDependencies();
     quickTimeOut.loadTimeoutMs = 800;
     m_run = std::make_unique<Started>(QStringList{}, quickTimeOut);
-    m_run->choosePicture({u"http://a/1.jpg"_s}, -1);
+    load(url(u"/product_eucjp.html"_s));
+    QCOMPARE(list()->count(), 7);
     m_run->title()->setText(u"ユーザーの題"_s);
 
     load(urlText.startsWith(u'/') ? url(urlText) : urlText);
 
     QCOMPARE(status(), expectedStatus);
     QCOMPARE(m_run->title()->text(), u"ユーザーの題"_s);
+    QCOMPARE(list()->count(), 0);
+    // The empty list belongs to no page: the box does not bring back the pictures of the one before.
+    m_run->child<QCheckBox>(u"chkHttps"_s)->click();
     QCOMPARE(list()->count(), 0);
 }
 
@@ -238,7 +285,7 @@ void TestWindowLoad::closingDuringWait()
 
     QVERIFY2(clock.elapsed() < 10000, "the wait did not end with the window");
     QVERIFY(!m_run->window->isVisible());
-    QCOMPARE(settingsLines(m_run->dir).size(), 13);
+    QCOMPARE(settingsLines(m_run->dir).size(), 14);
 }
 
 LANVORO_TEST_GUI_MAIN(TestWindowLoad)
