@@ -154,6 +154,14 @@ void MainWindow::setUpControls()
         m_ui->optDivSize_12, m_ui->optDivSize_13, m_ui->optDivSize_14};
     for (int i = 0; i < OptionCount; ++i)
         m_divSizeGroup->addButton(options[i], i);
+    // Tab stops at the chosen width only and the arrow keys choose another, as in any group of
+    // options; the buttons keep this up once they are in their group, but the designed choice was
+    // made before the group was complete.
+    for (QRadioButton *option : options) {
+        const Qt::FocusPolicy policy = option->focusPolicy();
+        option->setFocusPolicy(option->isChecked() ? Qt::FocusPolicy(policy | Qt::TabFocus)
+                                                   : Qt::FocusPolicy(policy & ~Qt::TabFocus));
+    }
 
     m_copyButtons = new QButtonGroup(this);
     m_copyButtons->setExclusive(false);
@@ -178,6 +186,8 @@ void MainWindow::setUpControls()
 void MainWindow::connectControls()
 {
     connect(m_ui->cmdLoad, &QPushButton::clicked, this, &MainWindow::onCmdLoadClicked);
+    // As in a browser's address bar.
+    connect(m_ui->txtUrl, &QLineEdit::returnPressed, this, &MainWindow::onCmdLoadClicked);
     connect(m_ui->List1, &QListWidget::itemSelectionChanged, this, &MainWindow::onList1Clicked);
     connect(m_ui->chkHttps, &QCheckBox::toggled, this, &MainWindow::onChkHttpsToggled);
     connect(m_divSizeGroup, &QButtonGroup::idClicked, this, &MainWindow::onOptDivSizeClicked);

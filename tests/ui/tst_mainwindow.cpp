@@ -4,6 +4,7 @@
 #include "core/linkbuilder.h"
 #include "tests/support/modalscript.h"
 #include "tests/support/testenvironment.h"
+#include "tests/support/webwait.h"
 #include "tests/support/windowtest.h"
 #include "ui/appearance.h"
 #include "ui/mainwindow.h"
@@ -20,6 +21,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalSpy>
+#include <QWebEngineView>
 
 using namespace Qt::Literals::StringLiterals;
 using namespace uitest;
@@ -57,6 +59,8 @@ private Q_SLOTS:
     void clickSelectsTheWholeLink();
     void typingInTheImageBoxSetsOffNothing();
     void grayedBrTogglesLikeAnyCheckBox();
+    void tabOrder_data();
+    void tabOrder();
     void helpLinks_data();
     void helpLinks();
 };
@@ -358,6 +362,53 @@ void TestMainWindow::grayedBrTogglesLikeAnyCheckBox()
         states << br->checkState();
     }
     QCOMPARE(states, (QList<Qt::CheckState>{Qt::Checked, Qt::Unchecked, Qt::Checked}));
+}
+
+void TestMainWindow::tabOrder_data()
+{
+    QTest::addColumn<bool>("widthOptions");
+    QTest::newRow("width options hidden") << false;
+    QTest::newRow("width options shown") << true;
+}
+
+// Tab goes through the four steps in turn, then the output area and the left pane, and back to the
+// URL; Shift+Tab goes the same way back.
+void TestMainWindow::tabOrder()
+{
+    QFETCH(bool, widthOptions);
+    Started s({u"SizeChangeVisible | "_s + (widthOptions ? u"1"_s : u"0"_s)});
+    QVERIFY(s.started && s.exposed);
+    s.window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(s.window.get()));
+    // Previews that show a picture take no focus either.
+    QSignalSpy previewed(s.child<QWebEngineView>(u"WebBrowser3"_s), &QWebEngineView::loadFinished);
+    s.choosePicture({u"http://a/1.jpg"_s}, 0);
+    QVERIFY(previewed.wait(WebWaitMs));
+    QStringList expected{u"txtUrl"_s,   u"cmdLoad"_s, u"txtTitle"_s,
+                         u"chkHttps"_s, u"List1"_s,   u"txtTextPrev"_s};
+    if (widthOptions)
+        expected << u"optDivSize_9"_s; // the chosen one of the group; the arrow keys choose another
+    expected << u"Command5"_s << u"txtA8ImageLink"_s << u"Command6_0"_s << u"txtA8TextLink"_s
+             << u"Command6_1"_s << u"Command6_2"_s << u"txtA8MailLink"_s << u"Command6_3"_s << u"chkBr"_s
+             << u"Command4"_s << u"Command3"_s;
+
+    const auto walk = [&](Qt::Key key, Qt::KeyboardModifiers modifiers) {
+        QStringList visited;
+        s.child<QWidget>(u"txtUrl"_s)->setFocus(Qt::OtherFocusReason);
+        for (qsizetype step = 0; step <= expected.size(); ++step) {
+            QWidget *focused = QApplication::focusWidget();
+            visited << (focused ? focused->objectName() : u"(none)"_s);
+            QTest::keyClick(focused, key, modifiers);
+        }
+        return visited;
+    };
+    QStringList forward = expected;
+    forward << u"txtUrl"_s;
+    QCOMPARE(walk(Qt::Key_Tab, Qt::NoModifier), forward);
+    QStringList backward{u"txtUrl"_s};
+    for (auto it = expected.crbegin(); it != expected.crend(); ++it)
+        backward << *it;
+    QCOMPARE(walk(Qt::Key_Backtab, Qt::ShiftModifier), backward);
 }
 
 void TestMainWindow::helpLinks_data()

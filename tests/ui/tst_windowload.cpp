@@ -46,6 +46,8 @@ private Q_SLOTS:
     void httpsBoxReadsThePageAgain();
     void failedLoadKeepsTitle_data();
     void failedLoadKeepsTitle();
+    void keysInUrlBox_data();
+    void keysInUrlBox();
     void secondLoadDuringWait();
     void drop_data();
     void drop();
@@ -180,6 +182,31 @@ void TestWindowLoad::failedLoadKeepsTitle()
     // The empty list belongs to no page: the box does not bring back the pictures of the one before.
     m_run->child<QCheckBox>(u"chkHttps"_s)->click();
     QCOMPARE(list()->count(), 0);
+}
+
+void TestWindowLoad::keysInUrlBox_data()
+{
+    QTest::addColumn<Qt::Key>("key");
+    QTest::addColumn<bool>("loads");
+    QTest::newRow("Return") << Qt::Key_Return << true;
+    QTest::newRow("Enter of the keypad") << Qt::Key_Enter << true;
+    QTest::newRow("Escape") << Qt::Key_Escape << false;
+}
+
+void TestWindowLoad::keysInUrlBox()
+{
+    QFETCH(Qt::Key, key);
+    QFETCH(bool, loads);
+    QLineEdit *box = line(u"txtUrl"_s);
+    box->setText(url(u"/sjis.html"_s));
+    box->setFocus();
+
+    QTest::keyClick(box, key, key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
+
+    QCOMPARE(status(), loads ? u"OK"_s : QString());
+    QCOMPARE(m_run->title()->text(), loads ? SjisTitle : QString());
+    QVERIFY(m_run->window->isVisible());
+    QCOMPARE(box->text(), url(u"/sjis.html"_s));
 }
 
 void TestWindowLoad::secondLoadDuringWait()
