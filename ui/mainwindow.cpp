@@ -31,6 +31,7 @@
 #include <QMimeData>
 #include <QSignalBlocker>
 #include <QStatusBar>
+#include <QToolTip>
 #include <QUrl>
 #include <QWebEngineView>
 
@@ -46,6 +47,11 @@ constexpr QStringView StatusLoading = u"Loading";
 constexpr QStringView StatusOk = u"OK";
 constexpr QStringView StatusTimeout = u"Timeout";
 constexpr QStringView StatusError = u"Error";
+
+// How long the status bar shows why a load failed before the code status comes back.
+constexpr int ReasonShownMs = 5000;
+// How long a copy button says that it copied.
+constexpr int CopiedTipMs = 1500;
 
 // LblStatus once the wait has ended; a cancelled wait has no caption of its own.
 QString statusCaption(PageLoad result)
@@ -199,9 +205,10 @@ void MainWindow::connectControls()
     connect(m_statusPanel, &FittingLabel::drawnLinesChanged, this, &MainWindow::placeStatusBar);
     for (TextBox *box : {m_ui->txtA8ImageLink, m_ui->txtA8TextLink})
         connect(box, &TextBox::clicked, this, [box] { trimAndSelectAll(box); });
-    connect(m_ui->lblLanvoro, &ClickLabel::clicked, this, [this] { m_dependencies.openUrl(HelpSiteBase()); });
+    connect(m_ui->lblLanvoro, &ClickLabel::clicked, this,
+            [this] { openHelpPage(this, m_dependencies.openUrl, HelpSiteBase()); });
     connect(m_ui->Label1, &ClickLabel::clicked, this,
-            [this] { m_dependencies.openUrl(HelpSiteBase() + u"doc003.html"_s); });
+            [this] { openHelpPage(this, m_dependencies.openUrl, HelpSiteBase() + u"doc003.html"_s); });
     // A grayed state comes only from the settings file; the user's clicks toggle checked and unchecked.
     connect(m_ui->chkBr, &QCheckBox::clicked, this, [this] { m_ui->chkBr->setTristate(false); });
 }
@@ -360,7 +367,14 @@ LinkBoxes MainWindow::linkBoxes() const
 
 void MainWindow::onCopyClicked(int index)
 {
-    putOnClipboard(copyText(CopyButton(index), linkBoxes(), brState(m_ui->chkBr)));
+    if (!putOnClipboard(copyText(CopyButton(index), linkBoxes(), brState(m_ui->chkBr)))) {
+        showWarning(this, u"クリップボードにコピーできませんでした。もう一度コピーしてください。"_s);
+        return;
+    }
+    // Said at the button, briefly, where the user looks.
+    QAbstractButton *button = m_copyButtons->button(index);
+    QToolTip::showText(button->mapToGlobal(QPoint(0, button->height())), u"コピーしました"_s, button, {},
+                       CopiedTipMs);
 }
 
 void MainWindow::onMailLinkChanged()
@@ -385,16 +399,30 @@ void MainWindow::loadCommand()
 {
     // Over every control, the text boxes and the hand-pointer labels included.
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-    m_ui->LblStatus->setText(StatusLoading.toString());
+    showLoadStatus(StatusLoading.toString(), {});
     const LoadOutcome outcome = m_loader->load(m_ui->txtUrl->text(), m_dependencies.loadTimeoutMs);
     if (outcome.result != PageLoad::Cancelled)
         showLoadOutcome(outcome);
     QGuiApplication::restoreOverrideCursor();
 }
 
+// The caption of LblStatus and the reason behind it: the caption's tooltip and accessible
+// description, and for a few seconds the status bar's message, which hides the code status only
+// meanwhile.
+void MainWindow::showLoadStatus(const QString &caption, const QString &reason)
+{
+    m_ui->LblStatus->setText(caption);
+    m_ui->LblStatus->setToolTip(reason);
+    m_ui->LblStatus->setAccessibleDescription(reason);
+    if (reason.isEmpty())
+        m_ui->STB1->clearMessage();
+    else
+        m_ui->STB1->showMessage(reason, ReasonShownMs);
+}
+
 void MainWindow::showLoadOutcome(const LoadOutcome &outcome)
 {
-    m_ui->LblStatus->setText(statusCaption(outcome.result));
+    showLoadStatus(statusCaption(outcome.result), failureReason(outcome, m_dependencies.loadTimeoutMs));
     m_pageHtml = outcome.result == PageLoad::Completed ? std::optional<QString>(outcome.html) : std::nullopt;
     // Emptying the list is no choice of the user's: the previews keep the picture chosen before.
     const QSignalBlocker quietList(m_ui->List1);

@@ -86,6 +86,7 @@ private:
     void ShowCodeStatus();
     void placeStatusBar();
     void loadCommand();
+    void showLoadStatus(const QString &caption, const QString &reason);
     void showLoadOutcome(const LoadOutcome &outcome);
     ImageSchemes imageSchemes() const;
     void previewRefresh();

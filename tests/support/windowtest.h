@@ -41,9 +41,22 @@ inline Clock fixedClock()
     };
 }
 
-// What a window under test takes: the fixed clock, help pages that go to `openUrl` (nowhere by
-// default, as no test may start the desktop's browser) and the program's load time-out.
-inline MainWindowDependencies testDependencies(UrlOpener openUrl = [](const QString &) {})
+// Help pages that go nowhere, as no test may start the desktop's browser; opening them succeeds.
+inline bool openNowhere(const QString &)
+{
+    return true;
+}
+
+// What the box says when a help page could not be opened.
+inline QString unopenedHelpPage(const QString &url)
+{
+    return u"ヘルプのページをブラウザーで開けませんでした。次のアドレスをブラウザーで開いてください。\n\n"_s +
+           url;
+}
+
+// What a window under test takes: the fixed clock, help pages that go to `openUrl` and the program's
+// load time-out.
+inline MainWindowDependencies testDependencies(UrlOpener openUrl = openNowhere)
 {
     return {fixedClock(), std::move(openUrl), LoadTimeoutMs};
 }

@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QMimeData>
 #include <QRadioButton>
+#include <QStatusBar>
 #include <QWebEnginePage>
 #include <QWebEngineView>
 
@@ -81,6 +82,9 @@ void TestWindowLoad::initTestCase()
     ui::installFonts();
     QVERIFY(m_server.listen());
     m_server.serveShopPages();
+    m_server.serveFixture(u"/attachment.txt"_s, u"notes.txt"_s, "text/plain")
+        .headers.append(
+            std::pair<QByteArray, QByteArray>("Content-Disposition", "attachment; filename=\"notes.txt\""));
 }
 
 void TestWindowLoad::init()
@@ -159,29 +163,51 @@ void TestWindowLoad::failedLoadKeepsTitle_data()
 {
     QTest::addColumn<QString>("urlText");
     QTest::addColumn<QString>("expectedStatus");
-    QTest::newRow("time-out") << u"/never.html"_s << u"Timeout"_s;
-    QTest::newRow("refused connection") << u"http://127.0.0.1:9/"_s << u"Error"_s;
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("time-out") << u"/never.html"_s << u"Timeout"_s << u"0.8 秒以内に読み込めませんでした"_s;
+    QTest::newRow("refused connection") << u"http://127.0.0.1:"_s + QString::number(closedPort()) + u"/"_s
+                                        << u"Error"_s << u"接続できませんでした（サーバーが拒否しました）"_s;
+    QTest::newRow("host not found") << u"http://nothere.invalid/"_s << u"Error"_s
+                                    << u"サーバーが見つかりません"_s;
+    QTest::newRow("download") << u"/attachment.txt"_s << u"Error"_s
+                              << u"ダウンロードになるページは読み込みません"_s;
+    QTest::newRow("not a web page") << u"ftp://127.0.0.1/item"_s << u"Error"_s
+                                    << u"http と https のページだけ読み込みます"_s;
 }
 
+// The caption stays the short code; the reason is the caption's tooltip and description, and shows in
+// the status bar for a while. A load that succeeds takes it away again.
 void TestWindowLoad::failedLoadKeepsTitle()
 {
     QFETCH(QString, urlText);
     QFETCH(QString, expectedStatus);
+    QFETCH(QString, reason);
     MainWindowDependencies quickTimeOut = testDependencies();
     quickTimeOut.loadTimeoutMs = 800;
     m_run = std::make_unique<Started>(QStringList{}, quickTimeOut);
     load(url(u"/product_eucjp.html"_s));
     QCOMPARE(list()->count(), 7);
     m_run->title()->setText(u"ユーザーの題"_s);
+    auto *caption = m_run->child<QLabel>(u"LblStatus"_s);
+    auto *bar = m_run->child<QStatusBar>(u"STB1"_s);
 
     load(urlText.startsWith(u'/') ? url(urlText) : urlText);
 
     QCOMPARE(status(), expectedStatus);
+    QCOMPARE(caption->toolTip(), reason);
+    QCOMPARE(caption->accessibleDescription(), reason);
+    QCOMPARE(bar->currentMessage(), reason);
     QCOMPARE(m_run->title()->text(), u"ユーザーの題"_s);
     QCOMPARE(list()->count(), 0);
     // The empty list belongs to no page: the box does not bring back the pictures of the one before.
     m_run->child<QCheckBox>(u"chkHttps"_s)->click();
     QCOMPARE(list()->count(), 0);
+
+    load(url(u"/sjis.html"_s));
+    QCOMPARE(status(), u"OK"_s);
+    QCOMPARE(caption->toolTip(), QString());
+    QCOMPARE(caption->accessibleDescription(), QString());
+    QCOMPARE(bar->currentMessage(), QString());
 }
 
 void TestWindowLoad::keysInUrlBox_data()
