@@ -1,5 +1,6 @@
 // Picture-URL harvesting on generated pages, next to the cost of one plain scan for double quotes.
-// Sizes are in mebi-characters (UTF-16 code units); bytes/s counts the UTF-16 bytes scanned.
+// Sizes are in mebi-characters (UTF-16 code units); bytes/s counts the UTF-16 bytes scanned. Each
+// harvest runs with http pictures only (https:0) and with https pictures too (https:1).
 
 #include "core/imageharvest.h"
 
@@ -22,7 +23,8 @@ enum class Page
     AllBareExtensions, // the nine extensions in turn, not a quote anywhere
     HugeQuotedValue,   // one "http://..." value as long as the page, full of extensions
     QuotesOnly,
-    ManyEntries, // nothing but accepted values, one after the other
+    ManyEntries,      // nothing but accepted values, one after the other
+    ManyHttpsEntries, // nothing but https values: all rejected, or all accepted with https
 };
 
 constexpr qsizetype MebiChars = qsizetype(1) << 20;
@@ -95,6 +97,8 @@ QString generate(Page kind, qsizetype size)
         return repeated(u"\"", size);
     case Page::ManyEntries:
         return repeated(u"\"http://a/b.jpg\"", size);
+    case Page::ManyHttpsEntries:
+        return repeated(u"\"https://a/b.jpg\"", size);
     }
     return {};
 }
@@ -119,11 +123,15 @@ void setThroughput(benchmark::State &state, const QString &html)
 void BM_Harvest(benchmark::State &state, Page kind)
 {
     const QString &html = page(kind, state.range(0));
+    const ImageSchemes schemes = state.range(1) != 0 ? ImageSchemes::HttpAndHttps : ImageSchemes::Http;
+    qsizetype entries = 0;
     for (auto _ : state) {
-        QStringList urls = HarvestImageUrls(html);
+        QStringList urls = HarvestImageUrls(html, schemes);
+        entries = urls.size();
         benchmark::DoNotOptimize(urls);
     }
     setThroughput(state, html);
+    state.counters["entries"] = double(entries);
 }
 
 // The floor: the cost of finding every double quote of the page once.
@@ -159,15 +167,22 @@ static void bothSizes(benchmark::internal::Benchmark *family)
     family->Arg(1)->Arg(16)->Unit(benchmark::kMillisecond);
 }
 
+// Both sizes, each with and without https pictures.
+static void bothSizesBothSchemes(benchmark::internal::Benchmark *family)
+{
+    family->ArgNames({"", "https"})->ArgsProduct({{1, 16}, {0, 1}})->Unit(benchmark::kMillisecond);
+}
+
 BENCHMARK_CAPTURE(BM_QuoteScan, product, Page::Product)->Apply(bothSizes);
-BENCHMARK_CAPTURE(BM_Harvest, product, Page::Product)->Apply(bothSizes);
-BENCHMARK_CAPTURE(BM_Harvest, bare_jpg, Page::BareExtensions)->Apply(bothSizes);
-BENCHMARK_CAPTURE(BM_Harvest, bare_all, Page::AllBareExtensions)->Apply(bothSizes);
-BENCHMARK_CAPTURE(BM_Harvest, huge_value, Page::HugeQuotedValue)->Apply(bothSizes);
+BENCHMARK_CAPTURE(BM_Harvest, product, Page::Product)->Apply(bothSizesBothSchemes);
+BENCHMARK_CAPTURE(BM_Harvest, bare_jpg, Page::BareExtensions)->Apply(bothSizesBothSchemes);
+BENCHMARK_CAPTURE(BM_Harvest, bare_all, Page::AllBareExtensions)->Apply(bothSizesBothSchemes);
+BENCHMARK_CAPTURE(BM_Harvest, huge_value, Page::HugeQuotedValue)->Apply(bothSizesBothSchemes);
 BENCHMARK_CAPTURE(BM_CopyPage, huge_value, Page::HugeQuotedValue)->Apply(bothSizes);
-BENCHMARK_CAPTURE(BM_Harvest, quotes_only, Page::QuotesOnly)->Apply(bothSizes);
+BENCHMARK_CAPTURE(BM_Harvest, quotes_only, Page::QuotesOnly)->Apply(bothSizesBothSchemes);
 BENCHMARK_CAPTURE(BM_QuoteScan, quotes_only, Page::QuotesOnly)->Apply(bothSizes);
-BENCHMARK_CAPTURE(BM_Harvest, many_entries, Page::ManyEntries)->Apply(bothSizes);
+BENCHMARK_CAPTURE(BM_Harvest, many_entries, Page::ManyEntries)->Apply(bothSizesBothSchemes);
+BENCHMARK_CAPTURE(BM_Harvest, many_https_entries, Page::ManyHttpsEntries)->Apply(bothSizesBothSchemes);
 
 // glibc adapts its allocator to what a process freed last: after the first run a 2 MiB result comes
 // from recycled heap memory, while a 32 MiB one is always a fresh mapping that is faulted in page by

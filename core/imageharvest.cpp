@@ -46,26 +46,31 @@ int passAt(QStringView html, qsizetype dot)
     return -1;
 }
 
-// "http://" in any letter case. No character outside ASCII lower-cases to one of these letters, so
+// `scheme` in any letter case. No character outside ASCII lower-cases to one of its letters, so
 // comparing code units is enough.
-bool startsWithHttp(QStringView candidate)
+bool startsWithScheme(QStringView candidate, std::u16string_view scheme)
 {
-    constexpr std::u16string_view Scheme = u"http://";
-    if (candidate.size() < qsizetype(Scheme.size()))
+    if (candidate.size() < qsizetype(scheme.size()))
         return false;
-    for (size_t i = 0; i < Scheme.size(); ++i) {
+    for (size_t i = 0; i < scheme.size(); ++i) {
         const char16_t c = candidate[qsizetype(i)].unicode();
         const char16_t lowered = c >= u'A' && c <= u'Z' ? char16_t(c + 0x20) : c;
-        if (lowered != Scheme[i])
+        if (lowered != scheme[i])
             return false;
     }
     return true;
 }
 
+bool isAccepted(QStringView candidate, ImageSchemes schemes)
+{
+    return startsWithScheme(candidate, u"http://") ||
+           (schemes == ImageSchemes::HttpAndHttps && startsWithScheme(candidate, u"https://"));
+}
+
 class Harvester
 {
 public:
-    explicit Harvester(QStringView html) : m_html(html) {}
+    Harvester(QStringView html, ImageSchemes schemes) : m_html(html), m_schemes(schemes) {}
 
     void onQuote(qsizetype quote)
     {
@@ -111,7 +116,7 @@ private:
             PassState &pass = m_passes[__builtin_ctz(mask)];
             if (pass.opening >= 0) {
                 const QStringView candidate = m_html.sliced(pass.opening + 1, quote - pass.opening - 1);
-                if (startsWithHttp(candidate)) {
+                if (isAccepted(candidate, m_schemes)) {
                     if (copiedOpening != pass.opening) {
                         copy = candidate.toString();
                         copiedOpening = pass.opening;
@@ -126,6 +131,7 @@ private:
     }
 
     QStringView m_html;
+    const ImageSchemes m_schemes;
     std::array<PassState, PassCount> m_passes;
     qsizetype m_lastQuote = -1;
     unsigned m_waitingMask = 0;
@@ -183,9 +189,9 @@ void scan(QStringView html, Harvester &harvester)
 
 } // namespace
 
-QStringList HarvestImageUrls(QStringView html)
+QStringList HarvestImageUrls(QStringView html, ImageSchemes schemes)
 {
-    Harvester harvester(html);
+    Harvester harvester(html, schemes);
     scan(html, harvester);
     return harvester.takeResult();
 }

@@ -3,6 +3,14 @@
 #include <QStringList>
 #include <QStringView>
 
+// Which picture addresses the harvest takes: those starting with "http://" only, or also those
+// starting with "https://" (both in any letter case).
+enum class ImageSchemes
+{
+    Http,
+    HttpAndHttps,
+};
+
 // The picture URLs of a page: for each of the nine extensions in turn, every double-quoted value that
-// holds the extension and starts with "http://" (in any case), in the page's order. Duplicates stay.
-QStringList HarvestImageUrls(QStringView html);
+// holds the extension and starts with an accepted scheme, in the page's order. Duplicates stay.
+QStringList HarvestImageUrls(QStringView html, ImageSchemes schemes = ImageSchemes::Http);

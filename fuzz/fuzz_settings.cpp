@@ -103,7 +103,8 @@ QStringList savedValues(const Loaded &loaded)
             u"top: "_s + bits(w.position.top),
             u"txturl: "_s + w.url,
             u"chkbr: "_s + QString::number(int(w.brState)),
-            u"sizechangevisible: "_s + QString::number(w.widthOptionsShown)};
+            u"sizechangevisible: "_s + QString::number(w.widthOptionsShown),
+            u"httpsimages: "_s + QString::number(w.httpsImages)};
 }
 
 void printDifferences(const QStringList &before, const QStringList &after)

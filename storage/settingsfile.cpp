@@ -67,6 +67,11 @@ void applySizeChangeVisible(Target &target, QStringView value)
         target.window.widthOptionsShown = true;
 }
 
+void applyHttpsImages(Target &target, QStringView value)
+{
+    target.window.httpsImages = numberValue(value) > 0;
+}
+
 void applyKakunin(Target &target, QStringView value)
 {
     target.state.KakuninStamp = lineFeedsAsCrLf(value);
@@ -98,6 +103,7 @@ const KeyRule KeyRules[] = {
     {u"left", applyPosition<&TwipsPosition::left>},
     {u"kakunin", applyKakunin},
     {u"kakuninnext", applyKakuninNext},
+    {u"httpsimages", applyHttpsImages},
 };
 
 void applyLine(QStringView line, Target &target)
@@ -141,10 +147,15 @@ void appendLine(QString &text, QStringView key, QStringView value)
     text += LineEnd;
 }
 
+QStringView flagText(bool on)
+{
+    return on ? u"1" : u"0";
+}
+
 QString sizeChangeLine(bool visible)
 {
     QString line;
-    appendLine(line, u"SizeChangeVisible", visible ? u"1" : u"0");
+    appendLine(line, u"SizeChangeVisible", flagText(visible));
     return line;
 }
 
@@ -164,6 +175,7 @@ QString settingsText(const ProgramState &state, const WindowSettings &window)
     appendLine(text, u"kakunin", state.KakuninStamp);
     appendLine(text, u"kakuninNext", QString::number(state.KakuninNext));
     text += sizeChangeLine(window.widthOptionsShown);
+    appendLine(text, u"HttpsImages", flagText(window.httpsImages));
     return text;
 }
 

@@ -23,6 +23,7 @@ struct WindowSettings
     QString url; // txtUrl
     BrState brState = BrState::Checked;
     bool widthOptionsShown = false; // picSize, the width options, hidden as designed
+    bool httpsImages = false;       // chkHttps: the picture list takes https addresses too
 };
 
 // Reads LanvoroSettings.txt in `directory` into state and window, creating it with its one start line
@@ -30,5 +31,6 @@ struct WindowSettings
 // in the file as a lone LF and comes back as CR LF; a value comes back trimmed and cut at its first "|".
 FileResult LoadSettings(const QString &directory, ProgramState &state, WindowSettings &window);
 
-// Rewrites the whole file with its thirteen lines; the old file stays whole when writing fails.
+// Rewrites the whole file with its fourteen lines (the thirteen that every copy of the program reads,
+// then "HttpsImages", a key that older copies ignore); the old file stays whole when writing fails.
 FileResult SaveSettings(const QString &directory, const ProgramState &state, const WindowSettings &window);

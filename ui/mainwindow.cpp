@@ -1,6 +1,7 @@
 #include "ui/mainwindow.h"
 
 #include "core/copytext.h"
+#include "core/imageharvest.h"
 #include "core/linkbuilder.h"
 #include "core/webstandard.h"
 #include "ui/appearance.h"
@@ -31,6 +32,7 @@
 #include <QMimeData>
 #include <QSignalBlocker>
 #include <QStatusBar>
+#include <QToolTip>
 #include <QUrl>
 #include <QWebEngineView>
 
@@ -46,6 +48,11 @@ constexpr QStringView StatusLoading = u"Loading";
 constexpr QStringView StatusOk = u"OK";
 constexpr QStringView StatusTimeout = u"Timeout";
 constexpr QStringView StatusError = u"Error";
+
+// How long the status bar shows why a load failed before the code status comes back.
+constexpr int ReasonShownMs = 5000;
+// How long a copy button says that it copied.
+constexpr int CopiedTipMs = 1500;
 
 // LblStatus once the wait has ended; a cancelled wait has no caption of its own.
 QString statusCaption(PageLoad result)
@@ -154,6 +161,14 @@ void MainWindow::setUpControls()
         m_ui->optDivSize_12, m_ui->optDivSize_13, m_ui->optDivSize_14};
     for (int i = 0; i < OptionCount; ++i)
         m_divSizeGroup->addButton(options[i], i);
+    // Tab stops at the chosen width only and the arrow keys choose another, as in any group of
+    // options; the buttons keep this up once they are in their group, but the designed choice was
+    // made before the group was complete.
+    for (QRadioButton *option : options) {
+        const Qt::FocusPolicy policy = option->focusPolicy();
+        option->setFocusPolicy(option->isChecked() ? Qt::FocusPolicy(policy | Qt::TabFocus)
+                                                   : Qt::FocusPolicy(policy & ~Qt::TabFocus));
+    }
 
     m_copyButtons = new QButtonGroup(this);
     m_copyButtons->setExclusive(false);
@@ -178,7 +193,10 @@ void MainWindow::setUpControls()
 void MainWindow::connectControls()
 {
     connect(m_ui->cmdLoad, &QPushButton::clicked, this, &MainWindow::onCmdLoadClicked);
+    // As in a browser's address bar.
+    connect(m_ui->txtUrl, &QLineEdit::returnPressed, this, &MainWindow::onCmdLoadClicked);
     connect(m_ui->List1, &QListWidget::itemSelectionChanged, this, &MainWindow::onList1Clicked);
+    connect(m_ui->chkHttps, &QCheckBox::toggled, this, &MainWindow::onChkHttpsToggled);
     connect(m_divSizeGroup, &QButtonGroup::idClicked, this, &MainWindow::onOptDivSizeClicked);
     connect(m_ui->Command5, &QPushButton::clicked, this, &MainWindow::onCreateClicked);
     connect(m_copyButtons, &QButtonGroup::idClicked, this, &MainWindow::onCopyClicked);
@@ -189,9 +207,10 @@ void MainWindow::connectControls()
     connect(m_statusPanel, &FittingLabel::drawnLinesChanged, this, &MainWindow::placeStatusBar);
     for (TextBox *box : {m_ui->txtA8ImageLink, m_ui->txtA8TextLink})
         connect(box, &TextBox::clicked, this, [box] { trimAndSelectAll(box); });
-    connect(m_ui->lblLanvoro, &ClickLabel::clicked, this, [this] { m_dependencies.openUrl(HelpSiteBase()); });
+    connect(m_ui->lblLanvoro, &ClickLabel::clicked, this,
+            [this] { openHelpPage(this, m_dependencies.openUrl, HelpSiteBase()); });
     connect(m_ui->Label1, &ClickLabel::clicked, this,
-            [this] { m_dependencies.openUrl(HelpSiteBase() + u"doc003.html"_s); });
+            [this] { openHelpPage(this, m_dependencies.openUrl, HelpSiteBase() + u"doc003.html"_s); });
     // A grayed state comes only from the settings file; the user's clicks toggle checked and unchecked.
     connect(m_ui->chkBr, &QCheckBox::clicked, this, [this] { m_ui->chkBr->setTristate(false); });
 }
@@ -240,11 +259,13 @@ void MainWindow::applyWindowSettings(const WindowSettings &settings)
     m_ui->chkBr->setCheckState(checkStateOf(settings.brState));
     if (settings.widthOptionsShown)
         m_ui->picSize->show();
+    m_ui->chkHttps->setChecked(settings.httpsImages);
 }
 
 WindowSettings MainWindow::windowSettings() const
 {
-    return {windowPosition(), m_ui->txtUrl->text(), brState(m_ui->chkBr), !m_ui->picSize->isHidden()};
+    return {windowPosition(), m_ui->txtUrl->text(), brState(m_ui->chkBr), !m_ui->picSize->isHidden(),
+            m_ui->chkHttps->isChecked()};
 }
 
 void MainWindow::placeWindow(TwipsPosition position)
@@ -348,7 +369,14 @@ LinkBoxes MainWindow::linkBoxes() const
 
 void MainWindow::onCopyClicked(int index)
 {
-    putOnClipboard(copyText(CopyButton(index), linkBoxes(), brState(m_ui->chkBr)));
+    if (!putOnClipboard(copyText(CopyButton(index), linkBoxes(), brState(m_ui->chkBr)))) {
+        showWarning(this, u"クリップボードにコピーできませんでした。もう一度コピーしてください。"_s);
+        return;
+    }
+    // Said at the button, briefly, where the user looks.
+    QAbstractButton *button = m_copyButtons->button(index);
+    QToolTip::showText(button->mapToGlobal(QPoint(0, button->height())), u"コピーしました"_s, button, {},
+                       CopiedTipMs);
 }
 
 void MainWindow::onMailLinkChanged()
@@ -385,19 +413,50 @@ void MainWindow::loadCommand()
 {
     // Over every control, the text boxes and the hand-pointer labels included.
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-    m_ui->LblStatus->setText(StatusLoading.toString());
+    showLoadStatus(StatusLoading.toString(), {});
     const LoadOutcome outcome = m_loader->load(m_ui->txtUrl->text(), m_dependencies.loadTimeoutMs);
     if (outcome.result != PageLoad::Cancelled)
         showLoadOutcome(outcome);
     QGuiApplication::restoreOverrideCursor();
 }
 
+// The caption of LblStatus and the reason behind it: the caption's tooltip and accessible
+// description, and for a few seconds the status bar's message, which hides the code status only
+// meanwhile.
+void MainWindow::showLoadStatus(const QString &caption, const QString &reason)
+{
+    m_ui->LblStatus->setText(caption);
+    m_ui->LblStatus->setToolTip(reason);
+    m_ui->LblStatus->setAccessibleDescription(reason);
+    if (reason.isEmpty())
+        m_ui->STB1->clearMessage();
+    else
+        m_ui->STB1->showMessage(reason, ReasonShownMs);
+}
+
 void MainWindow::showLoadOutcome(const LoadOutcome &outcome)
 {
-    m_ui->LblStatus->setText(statusCaption(outcome.result));
+    showLoadStatus(statusCaption(outcome.result), failureReason(outcome, m_dependencies.loadTimeoutMs));
+    m_pageHtml = outcome.result == PageLoad::Completed ? std::optional<QString>(outcome.html) : std::nullopt;
     // Emptying the list is no choice of the user's: the previews keep the picture chosen before.
     const QSignalBlocker quietList(m_ui->List1);
-    showLoadDisplay(loadDisplay(outcome), m_ui->txtTitle, m_ui->List1);
+    showLoadDisplay(loadDisplay(outcome, imageSchemes()), m_ui->txtTitle, m_ui->List1);
+}
+
+ImageSchemes MainWindow::imageSchemes() const
+{
+    return m_ui->chkHttps->isChecked() ? ImageSchemes::HttpAndHttps : ImageSchemes::Http;
+}
+
+// The list of the page shown is made again from its HTML, as a load would make it, and the title
+// stays as the user left it: no entry is selected afterwards and the previews keep their picture.
+void MainWindow::onChkHttpsToggled()
+{
+    if (!m_pageHtml)
+        return;
+    const QSignalBlocker quietList(m_ui->List1);
+    showLoadDisplay({std::nullopt, HarvestImageUrls(*m_pageHtml, imageSchemes())}, m_ui->txtTitle,
+                    m_ui->List1);
 }
 
 void MainWindow::onList1Clicked()

@@ -10,6 +10,7 @@
 #include "ui/twips.h"
 
 #include <memory>
+#include <optional>
 #include <QRect>
 #include <QString>
 #include <QWidget>
@@ -69,6 +70,7 @@ protected:
 private Q_SLOTS:
     void onCmdLoadClicked();
     void onList1Clicked();
+    void onChkHttpsToggled();
     void onOptDivSizeClicked(int index);
     void onCreateClicked();
     void onCopyClicked(int index);
@@ -89,7 +91,9 @@ private:
     void ShowCodeStatus();
     void placeStatusBar();
     void loadCommand();
+    void showLoadStatus(const QString &caption, const QString &reason);
     void showLoadOutcome(const LoadOutcome &outcome);
+    ImageSchemes imageSchemes() const;
     void previewRefresh();
     void createLinks();
     LinkBoxes linkBoxes() const;
@@ -106,6 +110,9 @@ private:
     QRect m_statusBarGeometry;      // as designed; it grows upwards for a code status of two lines
     PageLoader *m_loader = nullptr; // the hidden browser WebBrowser1
     PreviewWriter *m_previews = nullptr;
+    // The HTML of the page whose pictures List1 shows, read again when chkHttps changes; nullopt while
+    // the list belongs to no page (before the first load, after a failed one).
+    std::optional<QString> m_pageHtml;
     // The position as the settings gave it: written back unchanged while the window stands there.
     TwipsPosition m_position;
     LinkChecks m_linkChecks;         // found by the history window's link checks, kept for the run

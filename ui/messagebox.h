@@ -9,3 +9,6 @@ void showWarning(QWidget *parent, const QString &text);
 
 // A file that could not be read or written: what was being done, then the reason naming the file.
 void showFileProblem(QWidget *parent, const QString &what, const QString &reason);
+
+// What could not be opened, then the address, which can be selected and copied.
+void showAddressToOpen(QWidget *parent, const QString &what, const QString &address);

@@ -6,13 +6,16 @@
 #include <QClipboard>
 #include <QGuiApplication>
 
-void putOnClipboard(const QString &text)
+bool putOnClipboard(const QString &text)
 {
     QClipboard *clipboard = QGuiApplication::clipboard();
     if (!clipboard)
-        return;
+        return false;
     clipboard->clear();
     clipboard->setText(text);
+    // The window system may refuse the ownership without a word; read back, the text shows whether
+    // it took it.
+    return clipboard->text() == text;
 }
 
 void trimAndSelectAll(TextBox *box)

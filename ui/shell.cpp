@@ -1,12 +1,15 @@
 #include "ui/shell.h"
 
 #include "lanvoro/uiconfig.h"
+#include "ui/messagebox.h"
 
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
 #include <QUrl>
+
+using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
@@ -27,9 +30,18 @@ QString folderUrl(const QString &folder)
 
 } // namespace
 
-void OpenUrl(const QString &url)
+bool OpenUrl(const QString &url)
 {
-    QDesktopServices::openUrl(QUrl(url));
+    return QDesktopServices::openUrl(QUrl(url));
+}
+
+void openHelpPage(QWidget *parent, const UrlOpener &openUrl, const QString &url)
+{
+    if (!openUrl(url))
+        showAddressToOpen(parent,
+                          u"ヘルプのページをブラウザーで開けませんでした。"
+                          u"次のアドレスをブラウザーで開いてください。"_s,
+                          url);
 }
 
 QString HelpSiteBase()

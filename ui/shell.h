@@ -3,11 +3,17 @@
 #include <functional>
 #include <QString>
 
-// Shows the page in the user's default web browser; returns without waiting and reports nothing.
-void OpenUrl(const QString &url);
+class QWidget;
+
+// Shows the page in the user's default web browser; returns without waiting. False when no browser
+// could be started (neither the desktop's opener nor a browser of its own is installed).
+bool OpenUrl(const QString &url);
 
 // How a window opens a help page: OpenUrl for the user, something else where no desktop should.
-using UrlOpener = std::function<void(const QString &url)>;
+using UrlOpener = std::function<bool(const QString &url)>;
+
+// Opens the help page with `openUrl`; when that fails, a message gives the address to open by hand.
+void openHelpPage(QWidget *parent, const UrlOpener &openUrl, const QString &url);
 
 // Root URL of the help pages, ending in "/": the build's setting, or else the pages shipped with the
 // program (the installed folder when it runs from its install folder, the build tree's copy otherwise).

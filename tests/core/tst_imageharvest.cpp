@@ -3,8 +3,11 @@
 #include "tests/support/testenvironment.h"
 
 #include <QRandomGenerator>
+#include <QRegularExpression>
 
 using namespace Qt::Literals::StringLiterals;
+
+Q_DECLARE_METATYPE(ImageSchemes)
 
 class TestImageHarvest final : public QObject
 {
@@ -13,6 +16,9 @@ class TestImageHarvest final : public QObject
 private Q_SLOTS:
     void harvest_data();
     void harvest();
+    void harvestWithHttps_data();
+    void harvestWithHttps();
+    void agreesWithStepByStepModel_data();
     void agreesWithStepByStepModel();
     void longPage();
 };
@@ -20,15 +26,17 @@ private Q_SLOTS:
 namespace {
 
 // Pieces that hit every branch of a pass: quotes, the nine extensions and near misses, accepted and
-// rejected schemes, and characters whose case mapping is not one to one.
+// rejected schemes, and characters whose case mapping is not one to one (U+0130) or leads to an ASCII
+// letter (U+017F, the long s, upper-cases to "S").
 const QStringList &pieces()
 {
     static const QStringList list = {
-        u"\""_s,         u"\""_s,      u"\""_s,       u".jpg"_s,   u".JPG"_s,     u".jpeg"_s,     u".JPEG"_s,
-        u".gif"_s,       u".GIF"_s,    u".BMP"_s,     u".bmp"_s,   u".png"_s,     u".PNG"_s,      u".Jpg"_s,
-        u".jpe"_s,       u"http://"_s, u"HTTP://a"_s, u"HtTp:/"_s, u"https://"_s, u"\"http://"_s, u"x"_s,
-        u"."_s,          u"<"_s,       u">"_s,        u" "_s,      u"/"_s,        u"jpg"_s,       u"\u0130"_s,
-        u"\U0001F5BC"_s, u"\u5199"_s,  u"'"_s,        u"\n"_s,
+        u"\""_s,       u"\""_s,         u"\""_s,         u".jpg"_s,    u".JPG"_s,     u".jpeg"_s,
+        u".JPEG"_s,    u".gif"_s,       u".GIF"_s,       u".BMP"_s,    u".bmp"_s,     u".png"_s,
+        u".PNG"_s,     u".Jpg"_s,       u".jpe"_s,       u"http://"_s, u"HTTP://a"_s, u"HtTp:/"_s,
+        u"https://"_s, u"\"http://"_s,  u"\"https://"_s, u"HTTPS:/"_s, u"hTtPs"_s,    u"x"_s,
+        u"."_s,        u"<"_s,          u">"_s,          u" "_s,       u"/"_s,        u"jpg"_s,
+        u"\u0130"_s,   u"\U0001F5BC"_s, u"\u5199"_s,     u"'"_s,       u"\n"_s,       u"\u017F"_s,
     };
     return list;
 }
@@ -112,14 +120,66 @@ void TestImageHarvest::harvest()
     QCOMPARE(harvestmodel::HarvestImageUrls(html), expected);
 }
 
+void TestImageHarvest::harvestWithHttps_data()
+{
+    QTest::addColumn<QString>("html");
+    QTest::addColumn<QStringList>("httpOnly");
+    QTest::addColumn<QStringList>("withHttps");
+
+    QTest::newRow("img tag") << u"<img src=\"https://a/1.jpg\">"_s << QStringList{}
+                             << QStringList{u"https://a/1.jpg"_s};
+    QTest::newRow("capitals, listed as written")
+        << u"<IMG SRC=\"HTTPS://A/1.JPG\">"_s << QStringList{} << QStringList{u"HTTPS://A/1.JPG"_s};
+    QTest::newRow("mixed-case scheme")
+        << u"\"hTtPs://a/1.png\""_s << QStringList{} << QStringList{u"hTtPs://a/1.png"_s};
+    QTest::newRow("http and https in page order within a pass")
+        << u"\"https://a/1.png\" \"https://a/2.jpg\" \"http://a/3.jpg\" \"https://a/4.jpg\""_s
+        << QStringList{u"http://a/3.jpg"_s}
+        << QStringList{u"https://a/2.jpg"_s, u"http://a/3.jpg"_s, u"https://a/4.jpg"_s, u"https://a/1.png"_s};
+    QTest::newRow("earlier bare occurrence shifts the quotes")
+        << u"<p>1.jpg</p><img src=\"https://a/2.jpg\">"_s << QStringList{} << QStringList{};
+    QTest::newRow("markup between two values is the candidate")
+        << u"<a href=\"x.html\">1.jpg</a><img src=\"https://a/2.jpg\">"_s << QStringList{} << QStringList{};
+    QTest::newRow("two extensions of two passes")
+        << u"\"https://a/1.gif?f=2.jpg\""_s << QStringList{}
+        << QStringList{u"https://a/1.gif?f=2.jpg"_s, u"https://a/1.gif?f=2.jpg"_s};
+    QTest::newRow("scheme cut short")
+        << u"\"https:/.jpg\" \"https:.jpg\" \"https.jpg\""_s << QStringList{} << QStringList{};
+    QTest::newRow("other schemes stay out")
+        << u"\"httpss://a/1.jpg\" \"shttps://a/2.jpg\" \"ftp://a/3.jpg\" \"//a/4.jpg\" \"/5.jpg\""_s
+        << QStringList{} << QStringList{};
+    QTest::newRow("unterminated value")
+        << u"\"https://a/1.jpg\" \"https://a/2.jpg"_s << QStringList{} << QStringList{u"https://a/1.jpg"_s};
+}
+
+void TestImageHarvest::harvestWithHttps()
+{
+    QFETCH(QString, html);
+    QFETCH(QStringList, httpOnly);
+    QFETCH(QStringList, withHttps);
+    QCOMPARE(HarvestImageUrls(html, ImageSchemes::Http), httpOnly);
+    QCOMPARE(HarvestImageUrls(html, ImageSchemes::HttpAndHttps), withHttps);
+    QCOMPARE(harvestmodel::HarvestImageUrls(html, ImageSchemes::Http), httpOnly);
+    QCOMPARE(harvestmodel::HarvestImageUrls(html, ImageSchemes::HttpAndHttps), withHttps);
+}
+
+void TestImageHarvest::agreesWithStepByStepModel_data()
+{
+    QTest::addColumn<ImageSchemes>("schemes");
+    QTest::newRow("http") << ImageSchemes::Http;
+    QTest::newRow("http and https") << ImageSchemes::HttpAndHttps;
+}
+
 void TestImageHarvest::agreesWithStepByStepModel()
 {
+    QFETCH(ImageSchemes, schemes);
     QRandomGenerator random(20240611);
     qsizetype acceptedTotal = 0;
+    qsizetype httpsTotal = 0;
     for (int i = 0; i < 30000; ++i) {
         const QString page = randomPage(random);
-        const QStringList expected = harvestmodel::HarvestImageUrls(page);
-        const QStringList actual = HarvestImageUrls(page);
+        const QStringList expected = harvestmodel::HarvestImageUrls(page, schemes);
+        const QStringList actual = HarvestImageUrls(page, schemes);
         if (actual != expected) {
             qWarning().noquote() << "page:" << harvestmodel::printable(page);
             qWarning().noquote() << "model:" << harvestmodel::printable(expected.join(u'|'));
@@ -127,9 +187,13 @@ void TestImageHarvest::agreesWithStepByStepModel()
         }
         QCOMPARE(actual, expected);
         acceptedTotal += expected.size();
+        httpsTotal +=
+            expected.filter(QRegularExpression(u"^https"_s, QRegularExpression::CaseInsensitiveOption))
+                .size();
     }
-    // Guards against a generator that only ever makes pages without an entry.
+    // Guards against a generator that only ever makes pages without an entry, or without an https one.
     QVERIFY(acceptedTotal > 1000);
+    QCOMPARE(httpsTotal > 100, schemes == ImageSchemes::HttpAndHttps);
 }
 
 // Positions far beyond 16 bits, and a value that is itself longer than 32,766 characters.

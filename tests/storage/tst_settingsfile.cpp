@@ -28,6 +28,7 @@ QStringList describe(const ProgramState &s, const WindowSettings &w)
             u"url="_s + text(w.url),
             u"brState="_s + QString::number(int(w.brState)),
             u"widthOptionsShown="_s + QString::number(w.widthOptionsShown),
+            u"httpsImages="_s + QString::number(w.httpsImages),
             u"A8ImageLinkOrg="_s + text(s.A8ImageLinkOrg),
             u"A8TextLinkOrg="_s + text(s.A8TextLinkOrg),
             u"A8MailLinkOrg="_s + text(s.A8MailLinkOrg),
@@ -58,7 +59,8 @@ const QString ValidStamp = u"09080705032420"_s;
 const float TrickyFloat = std::bit_cast<float>(0x15AE43FDu);
 const float TrickyNeighbour = std::bit_cast<float>(0x15AE43FEu);
 
-// The values behind the committed saved.txt.
+// The values behind the committed saved_https.txt; saved.txt holds the same but for its last line, as
+// a copy of the program without the https box wrote it.
 void fillSavedExample(ProgramState &s, WindowSettings &w)
 {
     w.position.left = 1500;
@@ -66,6 +68,7 @@ void fillSavedExample(ProgramState &s, WindowSettings &w)
     w.url = u" \thttps://item.rakuten.co.jp/shop/item-01/?x=1  "_s;
     w.brState = BrState::Checked;
     w.widthOptionsShown = true;
+    w.httpsImages = true;
     s.A8ImageLinkOrg =
         u"<a href=\"https://px.a8.net/svt/ejp?a8mat=IMG1\" rel=\"nofollow\">\r\n"
         "<img border=\"0\" alt=\"\" src=\"https://x.example/p.jpg\"></a>\r"
@@ -83,6 +86,16 @@ void fillSavedExample(ProgramState &s, WindowSettings &w)
     s.KakuninStamp = ValidStamp;
     s.KakuninDone = true;
     s.KakuninNext = 0;
+}
+
+// The saved example as reading the file gives it back: line breaks as CR LF, the character that
+// CP932 lacks as "?", the URL trimmed.
+void fillSavedExampleAsRead(ProgramState &s, WindowSettings &w)
+{
+    fillSavedExample(s, w);
+    s.A8ImageLinkOrg.replace(u"</a>\r"_s, u"</a>\r\n"_s);
+    s.A8TextLinkOrg.replace(u"\U0001F600"_s, u"?"_s);
+    w.url = u"https://item.rakuten.co.jp/shop/item-01/?x=1"_s;
 }
 
 } // namespace
@@ -324,6 +337,25 @@ void TestSettingsFile::load_data()
         << window([](WindowSettings &w) { w.widthOptionsShown = true; });
     QTest::newRow("sizechangevisible -1 hides nothing")
         << QByteArray("SizeChangeVisible | -1\r\n") << start << startWindow;
+    const auto https = window([](WindowSettings &w) { w.httpsImages = true; });
+    QTest::newRow("httpsimages 1 checks") << QByteArray("HttpsImages | 1\r\n") << start << https;
+    QTest::newRow("httpsimages 0.5 checks") << QByteArray("httpsimages | 0.5\r\n") << start << https;
+    QTest::newRow("httpsimages 0 leaves unchecked")
+        << QByteArray("HttpsImages | 0\r\n") << start << startWindow;
+    QTest::newRow("httpsimages -1 leaves unchecked")
+        << QByteArray("HttpsImages | -1\r\n") << start << startWindow;
+    QTest::newRow("httpsimages not a number leaves unchecked")
+        << QByteArray("HTTPSIMAGES | yes\r\n") << start << startWindow;
+    QTest::newRow("httpsimages 1 then 0 unchecks")
+        << QByteArray("HttpsImages | 1\r\nHttpsImages | 0\r\n") << start << startWindow;
+    ProgramState example;
+    WindowSettings exampleWindow;
+    fillSavedExampleAsRead(example, exampleWindow);
+    QTest::newRow("fourteen lines") << fixtureBytes(u"settings/saved_https.txt"_s) << example
+                                    << exampleWindow;
+    exampleWindow.httpsImages = false;
+    QTest::newRow("thirteen lines of a copy without the https box")
+        << fixtureBytes(u"settings/saved.txt"_s) << example << exampleWindow;
     QTest::newRow("kakunin valid") << QByteArray("kakunin | 09080705032420\r\n")
                                    << state([](ProgramState &s) {
                                           s.KakuninStamp = ValidStamp;
@@ -385,7 +417,7 @@ void TestSettingsFile::saveMatchesFixture()
     fillSavedExample(s, w);
     const FileResult result = SaveSettings(dir.path(), s, w);
     QVERIFY2(result.ok(), qPrintable(result.reason));
-    QCOMPARE(readFile(dir.filePath(SettingsName)), fixtureBytes(u"settings/saved.txt"_s));
+    QCOMPARE(readFile(dir.filePath(SettingsName)), fixtureBytes(u"settings/saved_https.txt"_s));
 }
 
 void TestSettingsFile::roundTrip_data()
@@ -400,11 +432,9 @@ void TestSettingsFile::roundTrip_data()
     ProgramState example;
     WindowSettings exampleWindow;
     fillSavedExample(example, exampleWindow);
-    ProgramState exampleBack = example;
-    exampleBack.A8ImageLinkOrg.replace(u"</a>\r"_s, u"</a>\r\n"_s);
-    exampleBack.A8TextLinkOrg.replace(u"\U0001F600"_s, u"?"_s);
-    WindowSettings exampleWindowBack = exampleWindow;
-    exampleWindowBack.url = u"https://item.rakuten.co.jp/shop/item-01/?x=1"_s;
+    ProgramState exampleBack;
+    WindowSettings exampleWindowBack;
+    fillSavedExampleAsRead(exampleBack, exampleWindowBack);
     QTest::newRow("multi-line links come back whole, breaks as CR LF")
         << example << exampleWindow << exampleBack << exampleWindowBack;
 
@@ -690,7 +720,7 @@ void TestSettingsFile::saveKeepsLinkAndPermissions()
     fillSavedExample(s, w);
     const FileResult result = SaveSettings(dir.path(), s, w);
     QVERIFY2(result.ok(), qPrintable(result.reason));
-    QCOMPARE(readFile(data), fixtureBytes(u"settings/saved.txt"_s));
+    QCOMPARE(readFile(data), fixtureBytes(u"settings/saved_https.txt"_s));
     QCOMPARE(QFileInfo(settings).isSymLink(), throughLink);
     struct stat info = {};
     QVERIFY(::stat(QFile::encodeName(data).constData(), &info) == 0);

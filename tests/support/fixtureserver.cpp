@@ -43,6 +43,16 @@ QString requestPath(const QByteArray &head)
 
 } // namespace
 
+quint16 closedPort()
+{
+    QTcpServer probe;
+    if (!probe.listen(QHostAddress::LocalHost, 0))
+        return 0;
+    const quint16 port = probe.serverPort();
+    probe.close();
+    return port;
+}
+
 FixtureServer::FixtureServer(QObject *parent) : QObject(parent)
 {
     connect(&m_server, &QTcpServer::newConnection, this, &FixtureServer::onNewConnection);

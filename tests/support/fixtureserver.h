@@ -12,6 +12,9 @@
 
 class QTcpSocket;
 
+// A port of 127.0.0.1 on which nothing listens: taken from the system, then given back.
+quint16 closedPort();
+
 // A tiny HTTP/1.1 server on 127.0.0.1 (a free port) for the embedded-browser tests and benchmarks.
 // Every route answers with fixed bytes; an answer can be held back, never sent, or the connection
 // dropped at once. Unknown paths get a plain 404. Each connection carries one answer and is closed.

@@ -4,6 +4,8 @@
 // two can be compared on any input: each pass works on its own copy R of the page that is cut shorter
 // after every occurrence, and the model counts positions from 1. Nothing here is meant to be quick.
 
+#include "core/imageharvest.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -57,12 +59,16 @@ inline QString textAfter(const QString &r, qsizetype position)
     return r.mid(position);
 }
 
-inline bool isAccepted(const QString &candidate)
+// The first seven characters, lower-cased, are "http://"; or, with https, the first eight are
+// "https://".
+inline bool isAccepted(const QString &candidate, ImageSchemes schemes)
 {
-    return candidate.left(7).toLower() == u"http://"_s;
+    if (candidate.left(7).toLower() == u"http://"_s)
+        return true;
+    return schemes == ImageSchemes::HttpAndHttps && candidate.left(8).toLower() == u"https://"_s;
 }
 
-inline void runPass(const QString &html, const QString &extension, QStringList &result)
+inline void runPass(const QString &html, const QString &extension, ImageSchemes schemes, QStringList &result)
 {
     QString r = html;
     for (;;) {
@@ -74,7 +80,7 @@ inline void runPass(const QString &html, const QString &extension, QStringList &
         const qsizetype closing = closingQuote(r, p);
         if (opening != 0 && closing != 0) {
             const QString candidate = textBetween(r, opening, closing);
-            if (isAccepted(candidate))
+            if (isAccepted(candidate, schemes))
                 result.append(candidate);
             r = textAfter(r, closing);
         } else if (closing != 0) {
@@ -88,11 +94,11 @@ inline void runPass(const QString &html, const QString &extension, QStringList &
     }
 }
 
-inline QStringList HarvestImageUrls(const QString &html)
+inline QStringList HarvestImageUrls(const QString &html, ImageSchemes schemes = ImageSchemes::Http)
 {
     QStringList result;
     for (const QString &extension : extensionTable())
-        runPass(html, extension, result);
+        runPass(html, extension, schemes, result);
     return result;
 }
 

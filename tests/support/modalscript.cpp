@@ -16,9 +16,12 @@ QString describe(QWidget *modal)
     return QString::fromLatin1(modal->metaObject()->className()) + u" "_s + modal->objectName();
 }
 
-QString messageBoxProblem(QMessageBox *box)
+QString messageBoxProblem(QMessageBox *box, bool selectable)
 {
     QStringList problems;
+    const Qt::TextInteractionFlags selecting = Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard;
+    if (selectable && (box->textInteractionFlags() & selecting) != selecting)
+        problems << u"text not selectable"_s;
     if (box->windowTitle() != u"確認"_s)
         problems << u"title \""_s + box->windowTitle() + u'"';
     if (box->icon() != QMessageBox::Warning)
@@ -68,19 +71,27 @@ ModalScript &ModalScript::messageStartingWith(const QString &start, QString *sho
         [start](const QString &text) { return text.startsWith(start); }, shown);
 }
 
+ModalScript &ModalScript::selectableMessage(const QString &text)
+{
+    return addMessage(
+        u"message box \""_s + text + u'"', [text](const QString &shown) { return shown == text; }, nullptr,
+        true);
+}
+
 ModalScript &ModalScript::addMessage(const QString &description,
-                                     std::function<bool(const QString &)> textMatches, QString *shown)
+                                     std::function<bool(const QString &)> textMatches, QString *shown,
+                                     bool selectable)
 {
     m_steps.push_back({description,
                        [textMatches](QWidget *modal) {
                            auto *box = qobject_cast<QMessageBox *>(modal);
                            return box && textMatches(box->text());
                        },
-                       [this, shown](QWidget *modal) {
+                       [this, shown, selectable](QWidget *modal) {
                            auto *box = static_cast<QMessageBox *>(modal);
                            if (shown)
                                *shown = box->text();
-                           if (const QString problem = messageBoxProblem(box); !problem.isEmpty())
+                           if (const QString problem = messageBoxProblem(box, selectable); !problem.isEmpty())
                                m_failures << u"message box \""_s + box->text() + u"\": "_s + problem;
                            if (QAbstractButton *ok = box->button(QMessageBox::Ok))
                                ok->click();

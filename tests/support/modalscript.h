@@ -33,6 +33,8 @@ public:
     ModalScript &message(const QString &text);
     // The same for a message whose text starts with `start`; the whole text goes to `shown`.
     ModalScript &messageStartingWith(const QString &start, QString *shown);
+    // The same as message(), for a text that can be selected with the mouse and the keyboard.
+    ModalScript &selectableMessage(const QString &text);
 
     bool done() const { return m_next == m_steps.size(); }
     QString failures() const { return m_failures.join(u'\n'); }
@@ -48,7 +50,7 @@ private:
     };
 
     ModalScript &addMessage(const QString &description, std::function<bool(const QString &)> textMatches,
-                            QString *shown);
+                            QString *shown, bool selectable = false);
     void poll();
     void answerNext(QWidget *modal);
     void giveUp();

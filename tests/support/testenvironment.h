@@ -1,7 +1,8 @@
 #pragma once
 
-// A test's main: a private temporary home (HOME, XDG_CACHE_HOME, XDG_RUNTIME_DIR), headless Qt, and,
-// when the tests run as root, Chromium's sandbox off (the test environment only, never the program).
+// A test's main: a private temporary home (HOME, XDG_CACHE_HOME, XDG_RUNTIME_DIR), headless Qt, an
+// embedded browser that finds no host by name and, when the tests run as root, Chromium's sandbox off
+// (the test environment only, never the program).
 
 #include <QByteArray>
 #include <QDir>
@@ -21,6 +22,11 @@ inline void prepare(const QTemporaryDir &home)
     qputenv("XDG_RUNTIME_DIR", path);
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Every page of a test is on 127.0.0.1: any other host name is not found, at once and without a
+    // question to a name server.
+    qputenv("QTWEBENGINE_CHROMIUM_FLAGS",
+            qgetenv("QTWEBENGINE_CHROMIUM_FLAGS") +
+                " --host-resolver-rules=\"MAP * ~NOTFOUND, EXCLUDE 127.0.0.1\"");
     if (::geteuid() == 0)
         qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
 }

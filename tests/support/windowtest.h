@@ -43,6 +43,19 @@ inline Clock fixedClock()
     };
 }
 
+// Help pages that go nowhere, as no test may start the desktop's browser; opening them succeeds.
+inline bool openNowhere(const QString &)
+{
+    return true;
+}
+
+// What the box says when a help page could not be opened.
+inline QString unopenedHelpPage(const QString &url)
+{
+    return u"ヘルプのページをブラウザーで開けませんでした。次のアドレスをブラウザーで開いてください。\n\n"_s +
+           url;
+}
+
 // Network access that never goes through a proxy, so that a request to 127.0.0.1 stays on this machine.
 inline std::unique_ptr<QNetworkAccessManager> loopbackNetworkAccess()
 {
@@ -51,11 +64,10 @@ inline std::unique_ptr<QNetworkAccessManager> loopbackNetworkAccess()
     return network;
 }
 
-// What a window under test takes: the fixed clock, help pages that go to `openUrl` (nowhere by
-// default, as no test may start the desktop's browser), the program's load time-out, and link checks
-// that reach only this machine, given up after `linkCheckTimeoutMs`.
-inline MainWindowDependencies testDependencies(
-    UrlOpener openUrl = [](const QString &) {}, int linkCheckTimeoutMs = LinkCheckTimeoutMs)
+// What a window under test takes: the fixed clock, help pages that go to `openUrl`, the program's load
+// time-out, and link checks that reach only this machine, given up after `linkCheckTimeoutMs`.
+inline MainWindowDependencies testDependencies(UrlOpener openUrl = openNowhere,
+                                               int linkCheckTimeoutMs = LinkCheckTimeoutMs)
 {
     return {fixedClock(), std::move(openUrl), LoadTimeoutMs, loopbackNetworkAccess, linkCheckTimeoutMs};
 }

@@ -22,8 +22,7 @@ namespace {
 class Opened
 {
 public:
-    explicit Opened(
-        const A8matRecord &stored = {}, UrlOpener openUrl = [](const QString &) {})
+    explicit Opened(const A8matRecord &stored = {}, UrlOpener openUrl = openNowhere)
     {
         static_cast<A8matRecord &>(state) = stored;
         dialog = std::make_unique<CodeSettingsDialog>(state, QPoint(100, 50), std::move(openUrl));
@@ -252,20 +251,32 @@ void TestCodeSettingsDialog::leavingStoresNothing()
 void TestCodeSettingsDialog::helpLabels_data()
 {
     QTest::addColumn<QString>("label");
-    QTest::newRow("A8matコード設定 の説明") << u"Label1_3"_s;
-    QTest::newRow("A8楽天 画像リンク") << u"Label1_0"_s;
-    QTest::newRow("A8楽天 テキストリンク") << u"Label1_1"_s;
-    QTest::newRow("A8楽天 メールリンク") << u"Label1_2"_s;
+    QTest::addColumn<bool>("opens");
+    QTest::newRow("A8matコード設定 の説明") << u"Label1_3"_s << true;
+    QTest::newRow("A8楽天 画像リンク") << u"Label1_0"_s << true;
+    QTest::newRow("A8楽天 テキストリンク") << u"Label1_1"_s << true;
+    QTest::newRow("A8楽天 メールリンク") << u"Label1_2"_s << true;
+    QTest::newRow("A8matコード設定 の説明, no browser") << u"Label1_3"_s << false;
 }
 
 void TestCodeSettingsDialog::helpLabels()
 {
     QFETCH(QString, label);
+    QFETCH(bool, opens);
     QList<QUrl> opened;
-    Opened o({}, [&](const QString &url) { opened << QUrl(url); });
+    Opened o({}, [&](const QString &url) {
+        opened << QUrl(url);
+        return opens;
+    });
     QVERIFY(o.exposed);
+    const QString page = HelpSiteBase() + u"doc002.html#idx002"_s;
+    ModalScript script;
+    if (!opens)
+        script.selectableMessage(unopenedHelpPage(page));
     QTest::mouseClick(o.dialog->findChild<QLabel *>(label), Qt::LeftButton, {}, QPoint(4, 4));
-    QCOMPARE(opened, QList<QUrl>{QUrl(HelpSiteBase() + u"doc002.html#idx002"_s)});
+    QCOMPARE(opened, QList<QUrl>{QUrl(page)});
+    QVERIFY2(script.failures().isEmpty(), qPrintable(script.failures()));
+    QVERIFY(script.done());
     QVERIFY(o.dialog->isVisible());
 }
 

@@ -451,7 +451,7 @@ void TestHistoryDialog::stopCheck()
 
 void TestHistoryDialog::checksStayForTheRun()
 {
-    Started s({}, testDependencies([](const QString &) {}, ShortTimeoutMs));
+    Started s({}, testDependencies(openNowhere, ShortTimeoutMs));
     QVERIFY(s.started && s.exposed);
     writeLog(s.dir.path(), {url(u"/item-410/"_s)});
     const auto button = [](QDialog *dialog, const QString &name) {

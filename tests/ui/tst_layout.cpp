@@ -55,6 +55,19 @@ QStringList clippedCaptions(const QWidget *window)
     return clipped;
 }
 
+// The shown controls beside `control` in its container that it overlaps. (The designed layout has
+// labels that reach one pixel into the box under them; a control added to it must stand clear.)
+QStringList overlappedBy(const QWidget *control)
+{
+    QStringList overlapped;
+    for (const QWidget *other :
+         control->parentWidget()->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+        if (other != control && !other->isHidden() && other->geometry().intersects(control->geometry()))
+            overlapped << other->objectName();
+    }
+    return overlapped;
+}
+
 } // namespace
 
 class TestLayout final : public QObject
@@ -67,6 +80,8 @@ private Q_SLOTS:
     void mainWindow();
     void codeStatusIsShownWhole_data();
     void codeStatusIsShownWhole();
+    void reasonGivesTheCodeStatusBack_data();
+    void reasonGivesTheCodeStatusBack();
     void codeSettingsDialog();
     void disclaimerDialog();
 };
@@ -98,9 +113,13 @@ void TestLayout::mainWindow()
     QCOMPARE(window.findChild<QWidget *>(u"txtUrl"_s)->geometry(), QRect(408, 8, 453, 17));
     QCOMPARE(window.findChild<QWidget *>(u"Command6_2"_s)->geometry(), QRect(888, 512, 81, 89));
     QCOMPARE(window.findChild<QWidget *>(u"optDivSize_9"_s)->geometry(), QRect(336, 24, 77, 17));
+    // Under the banner of step 3, left of the list it fills.
+    QCOMPARE(window.findChild<QWidget *>(u"chkHttps"_s)->geometry(), QRect(144, 160, 137, 17));
     QVERIFY(window.acceptDrops());
     QStringList clipped = clippedCaptions(s.window.get());
     QVERIFY2(clipped.isEmpty(), qPrintable(clipped.join(u' ')));
+    const QStringList overlapped = overlappedBy(window.findChild<QWidget *>(u"chkHttps"_s));
+    QVERIFY2(overlapped.isEmpty(), qPrintable(overlapped.join(u' ')));
 }
 
 void TestLayout::codeStatusIsShownWhole_data()
@@ -172,10 +191,46 @@ void TestLayout::codeStatusIsShownWhole()
         QVERIFY2(s.child<QWidget>(QString::fromLatin1(above))->geometry().bottom() < bar.top(), above);
 }
 
+void TestLayout::reasonGivesTheCodeStatusBack_data()
+{
+    QTest::addColumn<int>("codeLength");
+    QTest::addColumn<int>("lines");
+    QTest::newRow("code status on one line") << 34 << 1;
+    QTest::newRow("code status on two lines") << 40 << 2;
+}
+
+// The reason for a failed load stands in the status bar for a while, in the room the code status had;
+// then the code status is back as it was.
+void TestLayout::reasonGivesTheCodeStatusBack()
+{
+    QFETCH(int, codeLength);
+    QFETCH(int, lines);
+    const QString code = u"4BAFPJ+9N3QGQ+2HOM+BW8O1+5ZEMP+3K7T9WQ+2HOM"_s.left(codeLength);
+    Started s({u"a8matimage | "_s + code, u"a8mattext | "_s + code, u"a8matmail | "_s + code});
+    QVERIFY(s.started && s.exposed);
+    auto *bar = s.child<QStatusBar>(u"STB1"_s);
+    auto *panel = s.child<FittingLabel>(u"STB1_panel1"_s);
+    const QRect barGeometry = bar->geometry();
+    QCOMPARE(panel->drawnLines().size(), lines);
+
+    s.click(u"cmdLoad"_s); // with no URL: fails at once
+    QCOMPARE(s.child<QLabel>(u"LblStatus"_s)->text(), u"Error"_s);
+    QCOMPARE(bar->currentMessage(), u"URL が入力されていません"_s);
+    QVERIFY(!panel->isVisible());
+    QCOMPARE(bar->geometry(), barGeometry);
+
+    QTRY_VERIFY_WITH_TIMEOUT(bar->currentMessage().isEmpty(), 10000);
+    QVERIFY(panel->isVisible());
+    QCOMPARE(bar->geometry(), barGeometry);
+    QCOMPARE(panel->drawnLines().size(), lines);
+    QCOMPARE(panel->drawnLines().join(u' '), panel->text());
+    QVERIFY(panel->neededHeight() <= panel->height());
+}
+
 void TestLayout::codeSettingsDialog()
 {
     ProgramState state;
-    CodeSettingsDialog dialog(state, QPoint(0, 0), [](const QString &) {});
+    CodeSettingsDialog dialog(state, QPoint(0, 0), openNowhere);
     dialog.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dialog));
     QCOMPARE(dialog.size(), QSize(674, 628));

@@ -4,6 +4,7 @@
 #include "core/linkbuilder.h"
 #include "tests/support/modalscript.h"
 #include "tests/support/testenvironment.h"
+#include "tests/support/webwait.h"
 #include "tests/support/windowtest.h"
 #include "ui/appearance.h"
 #include "ui/mainwindow.h"
@@ -19,12 +20,26 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QToolTip>
+#include <QWebEngineView>
 
 using namespace Qt::Literals::StringLiterals;
 using namespace uitest;
 
 namespace {
+
+// The label that shows the tooltip, while one is shown.
+const QWidget *tipLabel()
+{
+    for (const QWidget *widget : QApplication::topLevelWidgets()) {
+        if (widget->inherits("QTipLabel") && widget->isVisible())
+            return widget;
+    }
+    return nullptr;
+}
 
 bool allSelected(const QPlainTextEdit *box)
 {
@@ -51,14 +66,19 @@ private Q_SLOTS:
     void unwritableLogIsReported();
     void copy_data();
     void copy();
+    void copyIsConfirmed_data();
+    void copyIsConfirmed();
     void mailBoxTrimsAndSelects_data();
     void mailBoxTrimsAndSelects();
     void clickSelectsTheWholeLink_data();
     void clickSelectsTheWholeLink();
     void typingInTheImageBoxSetsOffNothing();
     void grayedBrTogglesLikeAnyCheckBox();
+    void tabOrder_data();
+    void tabOrder();
     void helpLinks_data();
     void helpLinks();
+    void openUrlWithoutBrowser();
 };
 
 void TestMainWindow::initTestCase()
@@ -253,6 +273,35 @@ void TestMainWindow::copy()
     QCOMPARE(QGuiApplication::clipboard()->text(), clipboard);
 }
 
+void TestMainWindow::copyIsConfirmed_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::newRow("a copy button") << u"Command6_1"_s;
+    QTest::newRow("the tall copy button") << u"Command6_2"_s;
+}
+
+// A copy button says briefly, at itself, that it copied.
+void TestMainWindow::copyIsConfirmed()
+{
+    QFETCH(QString, button);
+    Started s;
+    QVERIFY(s.started && s.exposed);
+    QVERIFY(!QToolTip::isVisible());
+    s.click(button);
+    QTRY_VERIFY(QToolTip::isVisible());
+    QCOMPARE(QToolTip::text(), u"コピーしました"_s);
+    const QWidget *copyButton = s.child<QWidget>(button);
+    const QRect buttonArea(copyButton->mapToGlobal(QPoint(0, 0)), copyButton->size());
+    const QWidget *tip = tipLabel();
+    QVERIFY(tip);
+    const QString where = u"tip at %1, %2"_s.arg(tip->x()).arg(tip->y());
+    QVERIFY2(tip->y() >= buttonArea.top() && tip->y() <= buttonArea.bottom() + 40, qPrintable(where));
+    // A screen smaller than the window pushes the tip onto itself.
+    if (copyButton->screen()->geometry().contains(buttonArea))
+        QVERIFY2(tip->x() >= buttonArea.left() - 40 && tip->x() <= buttonArea.right(), qPrintable(where));
+    QTRY_VERIFY_WITH_TIMEOUT(!QToolTip::isVisible(), 5000);
+}
+
 void TestMainWindow::mailBoxTrimsAndSelects_data()
 {
     QTest::addColumn<bool>("typed");
@@ -360,31 +409,112 @@ void TestMainWindow::grayedBrTogglesLikeAnyCheckBox()
     QCOMPARE(states, (QList<Qt::CheckState>{Qt::Checked, Qt::Unchecked, Qt::Checked}));
 }
 
+void TestMainWindow::tabOrder_data()
+{
+    QTest::addColumn<bool>("widthOptions");
+    QTest::newRow("width options hidden") << false;
+    QTest::newRow("width options shown") << true;
+}
+
+// Tab goes through the four steps in turn, then the output area and the left pane, and back to the
+// URL; Shift+Tab goes the same way back.
+void TestMainWindow::tabOrder()
+{
+    QFETCH(bool, widthOptions);
+    Started s({u"SizeChangeVisible | "_s + (widthOptions ? u"1"_s : u"0"_s)});
+    QVERIFY(s.started && s.exposed);
+    s.window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(s.window.get()));
+    // Previews that show a picture take no focus either.
+    QSignalSpy previewed(s.child<QWebEngineView>(u"WebBrowser3"_s), &QWebEngineView::loadFinished);
+    s.choosePicture({u"http://a/1.jpg"_s}, 0);
+    QVERIFY(previewed.wait(WebWaitMs));
+    QStringList expected{u"txtUrl"_s,   u"cmdLoad"_s, u"txtTitle"_s,
+                         u"chkHttps"_s, u"List1"_s,   u"txtTextPrev"_s};
+    if (widthOptions)
+        expected << u"optDivSize_9"_s; // the chosen one of the group; the arrow keys choose another
+    expected << u"Command5"_s << u"txtA8ImageLink"_s << u"Command6_0"_s << u"txtA8TextLink"_s
+             << u"Command6_1"_s << u"Command6_2"_s << u"txtA8MailLink"_s << u"Command6_3"_s << u"chkBr"_s
+             << u"cmdHistory"_s << u"Command4"_s << u"Command3"_s;
+
+    const auto walk = [&](Qt::Key key, Qt::KeyboardModifiers modifiers) {
+        QStringList visited;
+        s.child<QWidget>(u"txtUrl"_s)->setFocus(Qt::OtherFocusReason);
+        for (qsizetype step = 0; step <= expected.size(); ++step) {
+            QWidget *focused = QApplication::focusWidget();
+            visited << (focused ? focused->objectName() : u"(none)"_s);
+            QTest::keyClick(focused, key, modifiers);
+        }
+        return visited;
+    };
+    QStringList forward = expected;
+    forward << u"txtUrl"_s;
+    QCOMPARE(walk(Qt::Key_Tab, Qt::NoModifier), forward);
+    QStringList backward{u"txtUrl"_s};
+    for (auto it = expected.crbegin(); it != expected.crend(); ++it)
+        backward << *it;
+    QCOMPARE(walk(Qt::Key_Backtab, Qt::ShiftModifier), backward);
+}
+
 void TestMainWindow::helpLinks_data()
 {
     QTest::addColumn<QString>("label");
     QTest::addColumn<QString>("page");
-    QTest::newRow("Lanvoro サイト") << u"lblLanvoro"_s << u""_s;
-    QTest::newRow("操作方法") << u"Label1"_s << u"doc003.html"_s;
+    QTest::addColumn<bool>("opens");
+    QTest::newRow("Lanvoro サイト") << u"lblLanvoro"_s << u""_s << true;
+    QTest::newRow("操作方法") << u"Label1"_s << u"doc003.html"_s << true;
+    QTest::newRow("Lanvoro サイト, no browser") << u"lblLanvoro"_s << u""_s << false;
+    QTest::newRow("操作方法, no browser") << u"Label1"_s << u"doc003.html"_s << false;
 }
 
+// A help link opens its page; when no browser can open it, a message gives the address to open by
+// hand.
 void TestMainWindow::helpLinks()
 {
     QFETCH(QString, label);
     QFETCH(QString, page);
+    QFETCH(bool, opens);
     QList<QUrl> opened;
-    Started s({}, testDependencies([&](const QString &url) { opened << QUrl(url); }));
+    Started s({}, testDependencies([&](const QString &url) {
+                  opened << QUrl(url);
+                  return opens;
+              }));
     QVERIFY(s.started && s.exposed);
     auto *link = s.child<QLabel>(label);
     QCOMPARE(link->cursor().shape(), Qt::PointingHandCursor);
+    ModalScript script;
+    if (!opens)
+        script.selectableMessage(unopenedHelpPage(HelpSiteBase() + page));
     QTest::mouseClick(link, Qt::LeftButton, {}, QPoint(4, 4));
     QCOMPARE(opened, QList<QUrl>{QUrl(HelpSiteBase() + page)});
+    QVERIFY2(script.failures().isEmpty(), qPrintable(script.failures()));
+    QVERIFY(script.done());
 
     // Without a configured site the pages shipped with the program are opened.
     QVERIFY(HelpSiteBase().endsWith(u'/'));
     if (QUrl(HelpSiteBase()).isLocalFile())
         QVERIFY(
             QFile::exists(QUrl(HelpSiteBase() + (page.isEmpty() ? u"index.html"_s : page)).toLocalFile()));
+}
+
+// The program's own opener says when it could start no browser: here, where no opener of the desktop
+// and no browser can be found.
+void TestMainWindow::openUrlWithoutBrowser()
+{
+    const QByteArray path = qgetenv("PATH");
+    const QByteArray browser = qgetenv("BROWSER");
+    const QByteArray defaultBrowser = qgetenv("DEFAULT_BROWSER");
+    QTemporaryDir empty;
+    qputenv("PATH", QFile::encodeName(empty.path()));
+    qunsetenv("BROWSER");
+    qunsetenv("DEFAULT_BROWSER");
+    const bool opened = OpenUrl(HelpSiteBase());
+    qputenv("PATH", path);
+    if (!browser.isNull())
+        qputenv("BROWSER", browser);
+    if (!defaultBrowser.isNull())
+        qputenv("DEFAULT_BROWSER", defaultBrowser);
+    QVERIFY(!opened);
 }
 
 LANVORO_TEST_GUI_MAIN(TestMainWindow)

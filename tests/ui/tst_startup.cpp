@@ -70,6 +70,8 @@ private Q_SLOTS:
     void codeStatus();
     void closingSavesOnce_data();
     void closingSavesOnce();
+    void httpsBoxIsKept_data();
+    void httpsBoxIsKept();
     void savedPosition_data();
     void savedPosition();
     void unreadableSettingsAreNotOverwritten();
@@ -222,7 +224,7 @@ void TestStartup::disclaimerAnswers()
     }
     QVERIFY(!window.isVisible());
     const QStringList saved = settingsLines(dir);
-    QCOMPARE(saved.size(), 13);
+    QCOMPARE(saved.size(), 14);
     QCOMPARE(saved[0], u"Left |  1500"_s);
     QCOMPARE(saved[2], u"txtUrl | http://shop.example/item"_s);
     QCOMPARE(saved[3], u"chkBr |  0"_s);
@@ -230,6 +232,7 @@ void TestStartup::disclaimerAnswers()
     QCOMPARE(saved[10], kakuninLine);
     QCOMPARE(saved[11], kakuninNextLine);
     QCOMPARE(saved[12], u"SizeChangeVisible | 1"_s);
+    QCOMPARE(saved[13], u"HttpsImages | 0"_s);
 }
 
 void TestStartup::codeStatus_data()
@@ -307,7 +310,7 @@ void TestStartup::closingSavesOnce()
         s.window->close();
     QVERIFY(!s.window->isVisible());
     const QStringList saved = settingsLines(s.dir);
-    QCOMPARE(saved.size(), 13);
+    QCOMPARE(saved.size(), 14);
     QCOMPARE(saved[2], u"txtUrl | http://a.example/x"_s);
     QCOMPARE(saved[7], u"a8matimage | quiet"_s);
     QCOMPARE(saved[11], u"kakuninNext | 0"_s);
@@ -317,6 +320,41 @@ void TestStartup::closingSavesOnce()
     QCloseEvent again;
     QCoreApplication::sendEvent(s.window.get(), &again);
     QVERIFY(!QFile::exists(settingsPath(s.dir)));
+}
+
+void TestStartup::httpsBoxIsKept_data()
+{
+    QTest::addColumn<QStringList>("lines");
+    QTest::addColumn<bool>("checkedAtStart");
+    QTest::addColumn<bool>("clicked");
+    QTest::addColumn<QString>("savedLine");
+    QTest::newRow("a file without the line") << QStringList{} << false << false << u"HttpsImages | 0"_s;
+    QTest::newRow("checked in the file")
+        << QStringList{u"HttpsImages | 1"_s} << true << false << u"HttpsImages | 1"_s;
+    QTest::newRow("checked by the user")
+        << QStringList{u"HttpsImages | 0"_s} << false << true << u"HttpsImages | 1"_s;
+    QTest::newRow("unchecked by the user")
+        << QStringList{u"httpsimages | 2"_s} << true << true << u"HttpsImages | 0"_s;
+}
+
+// The box's state comes from the file and goes back to it as a line after the thirteen.
+void TestStartup::httpsBoxIsKept()
+{
+    QFETCH(QStringList, lines);
+    QFETCH(bool, checkedAtStart);
+    QFETCH(bool, clicked);
+    QFETCH(QString, savedLine);
+    Started s(lines);
+    QVERIFY(s.started && s.exposed);
+    auto *box = s.child<QCheckBox>(u"chkHttps"_s);
+    QCOMPARE(box->isChecked(), checkedAtStart);
+    if (clicked)
+        QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(6, box->height() / 2));
+    s.window->close();
+    const QStringList saved = settingsLines(s.dir);
+    QCOMPARE(saved.size(), 14);
+    QCOMPARE(saved[12], u"SizeChangeVisible | 0"_s);
+    QCOMPARE(saved[13], savedLine);
 }
 
 void TestStartup::savedPosition_data()
@@ -405,7 +443,7 @@ void TestStartup::settingsUncreatableOnFullDiskAreReported()
     QVERIFY(!QFile::exists(settingsPath(dir)));
     // With room again, closing saves the whole file.
     window.close();
-    QCOMPARE(settingsLines(dir).size(), 13);
+    QCOMPARE(settingsLines(dir).size(), 14);
 }
 
 void TestStartup::unwritableSettingsAreReported()

@@ -7,11 +7,13 @@
 #include "ui/appearance.h"
 #include "ui/pageload/pageloader.h"
 
+#include <QCheckBox>
 #include <QDropEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QRadioButton>
+#include <QStatusBar>
 #include <QWebEnginePage>
 #include <QWebEngineView>
 
@@ -42,8 +44,11 @@ private Q_SLOTS:
     void cleanup();
 
     void loadFillsTitleAndList();
+    void httpsBoxReadsThePageAgain();
     void failedLoadKeepsTitle_data();
     void failedLoadKeepsTitle();
+    void keysInUrlBox_data();
+    void keysInUrlBox();
     void secondLoadDuringWait();
     void drop_data();
     void drop();
@@ -77,6 +82,9 @@ void TestWindowLoad::initTestCase()
     ui::installFonts();
     QVERIFY(m_server.listen());
     m_server.serveShopPages();
+    m_server.serveFixture(u"/attachment.txt"_s, u"notes.txt"_s, "text/plain")
+        .headers.append(
+            std::pair<QByteArray, QByteArray>("Content-Disposition", "attachment; filename=\"notes.txt\""));
 }
 
 void TestWindowLoad::init()
@@ -110,29 +118,121 @@ void TestWindowLoad::loadFillsTitleAndList()
     QCOMPARE(QGuiApplication::overrideCursor(), nullptr);
 }
 
+// The box makes the list again from the page shown, without loading it again; the refilled list is a
+// new one, as after a load: nothing in it is selected, the previews and the title stay.
+void TestWindowLoad::httpsBoxReadsThePageAgain()
+{
+    const QString base = u"http://127.0.0.1:1/cabinet/"_s;
+    const QStringList httpOnly{base + u"ld.jpg"_s,
+                               base + u"main.jpg"_s,
+                               base + u"built.jpg"_s,
+                               base + u"built.jpg"_s,
+                               u"HTTP://127.0.0.1:1/CABINET/UPPER.JPG"_s,
+                               base + u"side.gif"_s,
+                               base + u"logo.png"_s};
+    QStringList withHttps = httpOnly;
+    withHttps.insert(2, u"https://127.0.0.1:1/cabinet/secure.jpg"_s);
+    auto *box = m_run->child<QCheckBox>(u"chkHttps"_s);
+    QVERIFY(!box->isChecked());
+    load(url(u"/product_eucjp.html"_s));
+    QCOMPARE(listTexts(list()), httpOnly);
+    m_run->title()->setText(u"ユーザーの題"_s);
+    list()->setCurrentRow(1);
+    const QString chosen = m_run->box(u"txtTextPrev"_s)->toPlainText();
+    QCOMPARE(chosen, base + u"main.jpg"_s);
+    const QStringList requests = m_server.requestedPaths();
+
+    QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(6, box->height() / 2));
+    QVERIFY(box->isChecked());
+    QCOMPARE(listTexts(list()), withHttps);
+    QVERIFY(list()->selectedItems().isEmpty());
+    QCOMPARE(m_run->box(u"txtTextPrev"_s)->toPlainText(), chosen);
+    QCOMPARE(m_run->title()->text(), u"ユーザーの題"_s);
+    QCOMPARE(status(), u"OK"_s);
+    QCOMPARE(m_server.requestedPaths(), requests);
+
+    box->click();
+    QCOMPARE(listTexts(list()), httpOnly);
+    // A load takes the box as it stands.
+    box->click();
+    load(url(u"/product_eucjp.html"_s));
+    QCOMPARE(listTexts(list()), withHttps);
+}
+
 void TestWindowLoad::failedLoadKeepsTitle_data()
 {
     QTest::addColumn<QString>("urlText");
     QTest::addColumn<QString>("expectedStatus");
-    QTest::newRow("time-out") << u"/never.html"_s << u"Timeout"_s;
-    QTest::newRow("refused connection") << u"http://127.0.0.1:9/"_s << u"Error"_s;
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("time-out") << u"/never.html"_s << u"Timeout"_s << u"0.8 秒以内に読み込めませんでした"_s;
+    QTest::newRow("refused connection") << u"http://127.0.0.1:"_s + QString::number(closedPort()) + u"/"_s
+                                        << u"Error"_s << u"接続できませんでした（サーバーが拒否しました）"_s;
+    QTest::newRow("host not found") << u"http://nothere.invalid/"_s << u"Error"_s
+                                    << u"サーバーが見つかりません"_s;
+    QTest::newRow("download") << u"/attachment.txt"_s << u"Error"_s
+                              << u"ダウンロードになるページは読み込みません"_s;
+    QTest::newRow("not a web page") << u"ftp://127.0.0.1/item"_s << u"Error"_s
+                                    << u"http と https のページだけ読み込みます"_s;
 }
 
+// The caption stays the short code; the reason is the caption's tooltip and description, and shows in
+// the status bar for a while. A load that succeeds takes it away again.
 void TestWindowLoad::failedLoadKeepsTitle()
 {
     QFETCH(QString, urlText);
     QFETCH(QString, expectedStatus);
+    QFETCH(QString, reason);
     MainWindowDependencies quickTimeOut = testDependencies();
     quickTimeOut.loadTimeoutMs = 800;
     m_run = std::make_unique<Started>(QStringList{}, quickTimeOut);
-    m_run->choosePicture({u"http://a/1.jpg"_s}, -1);
+    load(url(u"/product_eucjp.html"_s));
+    QCOMPARE(list()->count(), 7);
     m_run->title()->setText(u"ユーザーの題"_s);
+    auto *caption = m_run->child<QLabel>(u"LblStatus"_s);
+    auto *bar = m_run->child<QStatusBar>(u"STB1"_s);
 
     load(urlText.startsWith(u'/') ? url(urlText) : urlText);
 
     QCOMPARE(status(), expectedStatus);
+    QCOMPARE(caption->toolTip(), reason);
+    QCOMPARE(caption->accessibleDescription(), reason);
+    QCOMPARE(bar->currentMessage(), reason);
     QCOMPARE(m_run->title()->text(), u"ユーザーの題"_s);
     QCOMPARE(list()->count(), 0);
+    // The empty list belongs to no page: the box does not bring back the pictures of the one before.
+    m_run->child<QCheckBox>(u"chkHttps"_s)->click();
+    QCOMPARE(list()->count(), 0);
+
+    load(url(u"/sjis.html"_s));
+    QCOMPARE(status(), u"OK"_s);
+    QCOMPARE(caption->toolTip(), QString());
+    QCOMPARE(caption->accessibleDescription(), QString());
+    QCOMPARE(bar->currentMessage(), QString());
+}
+
+void TestWindowLoad::keysInUrlBox_data()
+{
+    QTest::addColumn<Qt::Key>("key");
+    QTest::addColumn<bool>("loads");
+    QTest::newRow("Return") << Qt::Key_Return << true;
+    QTest::newRow("Enter of the keypad") << Qt::Key_Enter << true;
+    QTest::newRow("Escape") << Qt::Key_Escape << false;
+}
+
+void TestWindowLoad::keysInUrlBox()
+{
+    QFETCH(Qt::Key, key);
+    QFETCH(bool, loads);
+    QLineEdit *box = line(u"txtUrl"_s);
+    box->setText(url(u"/sjis.html"_s));
+    box->setFocus();
+
+    QTest::keyClick(box, key, key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
+
+    QCOMPARE(status(), loads ? u"OK"_s : QString());
+    QCOMPARE(m_run->title()->text(), loads ? SjisTitle : QString());
+    QVERIFY(m_run->window->isVisible());
+    QCOMPARE(box->text(), url(u"/sjis.html"_s));
 }
 
 void TestWindowLoad::secondLoadDuringWait()
@@ -238,7 +338,7 @@ void TestWindowLoad::closingDuringWait()
 
     QVERIFY2(clock.elapsed() < 10000, "the wait did not end with the window");
     QVERIFY(!m_run->window->isVisible());
-    QCOMPARE(settingsLines(m_run->dir).size(), 13);
+    QCOMPARE(settingsLines(m_run->dir).size(), 14);
 }
 
 LANVORO_TEST_GUI_MAIN(TestWindowLoad)

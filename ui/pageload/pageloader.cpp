@@ -36,6 +36,14 @@ namespace {
 constexpr int ViewportWidth = 1280;
 constexpr int ViewportHeight = 800;
 
+// The browser asks for the download of an answer just after it stops the navigation for it.
+constexpr int DownloadWaitMs = 1000;
+
+// Chromium's network error codes that have a reason of their own.
+constexpr int ConnectionRefused = -102;
+constexpr int NameNotResolved = -105;
+constexpr int NameResolutionFailed = -137;
+
 // Runs in the application world: the page's own scripts cannot redefine what it calls.
 const QString OuterHtmlScript = u"(function () {"
                                 u" var root = document.documentElement;"
@@ -138,6 +146,24 @@ void denyRequests(QWebEnginePage *page)
     // authenticationRequired left unanswered cancels the request.
 }
 
+// What a failed navigation tells of its cause.
+LoadOutcome failureOf(const QWebEngineLoadingInfo &info)
+{
+    if (info.errorDomain() == QWebEngineLoadingInfo::HttpStatusCodeDomain)
+        return {.result = PageLoad::Failed,
+                .failure = LoadFailure::HttpStatus,
+                .detail = QString::number(info.errorCode())};
+    switch (info.errorCode()) {
+    case ConnectionRefused:
+        return {.result = PageLoad::Failed, .failure = LoadFailure::Refused};
+    case NameNotResolved:
+    case NameResolutionFailed:
+        return {.result = PageLoad::Failed, .failure = LoadFailure::HostNotFound};
+    default:
+        return {.result = PageLoad::Failed, .failure = LoadFailure::Other, .detail = info.errorString()};
+    }
+}
+
 } // namespace
 
 void useBrowserSwitches()
@@ -157,13 +183,18 @@ PageLoader::PageLoader(QObject *parent) : QObject(parent), m_profile(new QWebEng
     // A profile without a storage name is off the record: cookies, cache and history stay in memory.
     m_profile->setHttpCacheType(QWebEngineProfile::MemoryHttpCache);
     m_profile->setPersistentCookiesPolicy(QWebEngineProfile::NoPersistentCookies);
-    connect(m_profile, &QWebEngineProfile::downloadRequested, this,
-            [](QWebEngineDownloadRequest *download) { download->cancel(); });
+    connect(m_profile, &QWebEngineProfile::downloadRequested, this, &PageLoader::onDownloadRequested);
     restrictSettings(m_profile->settings());
     useJapaneseFonts(m_profile->settings());
 
     m_timer.setSingleShot(true);
     connect(&m_timer, &QTimer::timeout, this, &PageLoader::onTimeout);
+    m_downloadWait.setSingleShot(true);
+    m_downloadWait.setInterval(DownloadWaitMs);
+    connect(&m_downloadWait, &QTimer::timeout, this, [this] {
+        if (m_deciding)
+            fail(LoadFailure::Other, m_stopText);
+    });
     createPage();
 }
 
@@ -188,7 +219,7 @@ void PageLoader::createPage()
     // renderer gone while it is asked for the HTML never answers.
     connect(m_page, &QWebEnginePage::renderProcessTerminated, this, [this] {
         if (m_deciding && m_readingNavigation == m_navigation)
-            decide(PageLoad::Failed);
+            fail(LoadFailure::RendererEnded);
     });
 
     // Shown, so that the page is visible to its scripts and gets its frames (animation frames,
@@ -239,15 +270,16 @@ void PageLoader::deleteRetiredPages()
 LoadOutcome PageLoader::load(const QString &urlText, int timeoutMs)
 {
     ++m_navigation;
+    m_downloadWait.stop(); // a navigation stopped before this one has no say any more
     const QUrl url = browserUrl(urlText);
     if (url.isEmpty()) {
-        decide(PageLoad::Failed);
+        fail(urlText.trimmed().isEmpty() ? LoadFailure::NoAddress : LoadFailure::NotWebAddress);
         return m_lastOutcome;
     }
     if (isJumpInsidePage(url)) {
         // A browser neither loads nor reports anything for it: the document stays the one read.
         Q_EMIT documentComplete();
-        decide(PageLoad::Completed, m_lastOutcome.html);
+        decide({.result = PageLoad::Completed, .html = m_lastOutcome.html});
         return m_lastOutcome;
     }
     m_deciding = true;
@@ -285,7 +317,7 @@ void PageLoader::cancelAll()
 {
     if (!m_deciding) // every open wait belongs to the navigation still undecided
         return;
-    decide(PageLoad::Cancelled);
+    decide({.result = PageLoad::Cancelled});
 }
 
 void PageLoader::onLoadingChanged(const QWebEngineLoadingInfo &info)
@@ -308,14 +340,28 @@ void PageLoader::onLoadingChanged(const QWebEngineLoadingInfo &info)
             onDocumentComplete();
             return;
         }
-        break;
+        if (m_deciding)
+            decide(failureOf(info));
+        return;
     case QWebEngineLoadingInfo::LoadStoppedStatus:
-        // An answer that became a download, or window.stop(): no document. (A page that is done
-        // with reports nothing more: it is retired with its decision.)
-        break;
+        // No document: an answer that became a download, one without content, a jump to another
+        // program's scheme. (A page that is done with reports nothing more: it is retired with its
+        // decision.)
+        if (m_deciding) {
+            m_stopText = info.errorString();
+            m_downloadWait.start();
+        }
+        return;
     }
-    if (m_deciding)
-        decide(PageLoad::Failed);
+}
+
+void PageLoader::onDownloadRequested(QWebEngineDownloadRequest *download)
+{
+    download->cancel();
+    // Only the download that stopped the navigation names its failure; the page's own downloads,
+    // started by its scripts while it loads, are merely refused.
+    if (m_deciding && m_downloadWait.isActive() && download->page() == m_page)
+        fail(LoadFailure::Download);
 }
 
 void PageLoader::onDocumentComplete()
@@ -332,7 +378,7 @@ void PageLoader::onDocumentComplete()
                               if (!self || !self->m_deciding || self->m_navigation != navigation)
                                   return;
                               self->m_documentUrl = self->m_page->url();
-                              self->decide(PageLoad::Completed, html.toString());
+                              self->decide({.result = PageLoad::Completed, .html = html.toString()});
                           });
 }
 
@@ -340,14 +386,20 @@ void PageLoader::onTimeout()
 {
     if (!m_deciding)
         return;
-    decide(PageLoad::TimedOut);
+    decide({.result = PageLoad::TimedOut, .failure = LoadFailure::TimedOut});
 }
 
-void PageLoader::decide(PageLoad result, const QString &html)
+void PageLoader::fail(LoadFailure failure, const QString &detail)
+{
+    decide({.result = PageLoad::Failed, .failure = failure, .detail = detail});
+}
+
+void PageLoader::decide(const LoadOutcome &outcome)
 {
     m_deciding = false;
     m_timer.stop();
-    m_lastOutcome = {result, html};
+    m_downloadWait.stop();
+    m_lastOutcome = outcome;
     retirePage();
     for (Wait *wait : std::exchange(m_waits, {})) {
         wait->outcome = m_lastOutcome;

@@ -10,6 +10,7 @@
 #include <QUrl>
 #include <utility>
 
+class QWebEngineDownloadRequest;
 class QWebEngineLoadingInfo;
 class QWebEnginePage;
 class QWebEngineProfile;
@@ -41,6 +42,7 @@ public:
 
     // Navigates to the text as a browser's address bar takes it (blanks around it, a missing
     // "http://"), waits for the document and reads its HTML. Only http and https URLs are loaded.
+    // An outcome other than Completed and Cancelled names its failure.
     // A jump inside the document read last (its URL with a fragment) gives that document again.
     // The load is given up after `timeoutMs` without a document, and so is a read that takes as long.
     LoadOutcome load(const QString &urlText, int timeoutMs);
@@ -60,9 +62,11 @@ private:
     bool isJumpInsidePage(const QUrl &url) const;
     LoadOutcome waitForDecision();
     void onLoadingChanged(const QWebEngineLoadingInfo &info);
+    void onDownloadRequested(QWebEngineDownloadRequest *download);
     void onDocumentComplete();
     void onTimeout();
-    void decide(PageLoad result, const QString &html = {});
+    void fail(LoadFailure failure, const QString &detail = {});
+    void decide(const LoadOutcome &outcome);
 
     QWebEngineProfile *m_profile = nullptr;
     QWebEnginePage *m_page = nullptr;
@@ -72,6 +76,9 @@ private:
     QList<std::pair<QWebEngineView *, QWebEnginePage *>> m_retired; // deleted at the next chance
     QTimer m_timer;
     int m_timeoutMs = 1; // of the navigation under way
+    // A stopped navigation waits this long for the download that an answer to download asks for.
+    QTimer m_downloadWait;
+    QString m_stopText; // the browser's words for the stop
     QList<Wait *> m_waits;
     LoadOutcome m_lastOutcome;
     quint64 m_navigation = 0; // an HTML read of an older navigation is dropped

@@ -2,6 +2,8 @@
 
 #include "core/linkbuilder.h"
 
+#include <QChildEvent>
+#include <QEvent>
 #include <QUrl>
 #include <QWebEnginePage>
 #include <QWebEngineSettings>
@@ -11,7 +13,14 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-void restrictPreview(QWebEngineView *view)
+void takeNoFocus(QWidget *widget)
+{
+    widget->setFocusPolicy(Qt::NoFocus);
+    for (QWidget *child : widget->findChildren<QWidget *>())
+        child->setFocusPolicy(Qt::NoFocus);
+}
+
+void restrictPreview(QWebEngineView *view, QObject *focusGuard)
 {
     QWebEngineSettings *settings = view->page()->settings();
     settings->setAttribute(QWebEngineSettings::JavascriptEnabled, false);
@@ -24,6 +33,9 @@ void restrictPreview(QWebEngineView *view)
     view->setAcceptDrops(false);
     // Its menu would offer to go back, reload or save the page.
     view->setContextMenuPolicy(Qt::NoContextMenu);
+    // The widget that draws the document comes and goes with the renderer.
+    takeNoFocus(view);
+    view->installEventFilter(focusGuard);
 }
 
 void show(QWebEngineView *view, const QString &text, qreal zoom)
@@ -39,8 +51,8 @@ void show(QWebEngineView *view, const QString &text, qreal zoom)
 PreviewWriter::PreviewWriter(QWebEngineView *actualSize, QWebEngineView *quarterSize, QObject *parent)
     : QObject(parent), m_actualSize(actualSize), m_quarterSize(quarterSize)
 {
-    restrictPreview(actualSize);
-    restrictPreview(quarterSize);
+    restrictPreview(actualSize, this);
+    restrictPreview(quarterSize, this);
     actualSize->setZoomFactor(1.0);
     quarterSize->setZoomFactor(QuarterZoom);
 }
@@ -58,4 +70,13 @@ void PreviewWriter::write(const QString &imageTag)
     const QString text = previewText(imageTag);
     show(m_actualSize, text, 1.0);
     show(m_quarterSize, text, QuarterZoom);
+}
+
+bool PreviewWriter::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::ChildPolished) {
+        if (auto *child = qobject_cast<QWidget *>(static_cast<QChildEvent *>(event)->child()))
+            takeNoFocus(child);
+    }
+    return QObject::eventFilter(watched, event);
 }

@@ -7,8 +7,8 @@
 class QWebEngineView;
 
 // The two picture previews ("WebBrowser2" at actual size, "WebBrowser3" at a quarter). Each write
-// replaces the whole document by the preview text; the previews run no script and navigate
-// nowhere of their own accord.
+// replaces the whole document by the preview text; the previews run no script, navigate nowhere of
+// their own accord and take no keyboard focus (a document that takes Tab would keep it).
 class PreviewWriter final : public QObject
 {
     Q_OBJECT
@@ -22,6 +22,9 @@ public:
     void blank();
     // The preview text of the tag ("" gives an empty preview) into both previews.
     void write(const QString &imageTag);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     QPointer<QWebEngineView> m_actualSize;

@@ -13,7 +13,6 @@
 #include <QDir>
 #include <QImage>
 #include <QSignalSpy>
-#include <QTcpServer>
 #include <QTimer>
 #include <QWebEngineDownloadRequest>
 #include <QWebEnginePage>
@@ -25,19 +24,9 @@
 using namespace Qt::Literals::StringLiterals;
 
 Q_DECLARE_METATYPE(PageLoad)
+Q_DECLARE_METATYPE(LoadFailure)
 
 namespace {
-
-// A port on which nothing listens: taken from the system, then given back.
-quint16 closedPort()
-{
-    QTcpServer probe;
-    if (!probe.listen(QHostAddress::LocalHost, 0))
-        return 0;
-    const quint16 port = probe.serverPort();
-    probe.close();
-    return port;
-}
 
 // The same page in a browser on the screen: a shown view of a desktop window's size, with the
 // browser's default settings. Its HTML once the document is complete, or "" when it does not load.
@@ -144,6 +133,9 @@ void TestPageLoader::initTestCase()
     FixtureServer::Route emptyNotFound;
     emptyNotFound.status = 404;
     m_server.setRoute(u"/empty404.html"_s, emptyNotFound);
+    FixtureServer::Route noContent;
+    noContent.status = 204;
+    m_server.setRoute(u"/nocontent.html"_s, noContent);
 }
 
 void TestPageLoader::init()
@@ -207,6 +199,7 @@ void TestPageLoader::loadsPage()
     const LoadOutcome outcome = load(url(path));
 
     QCOMPARE(outcome.result, PageLoad::Completed);
+    QCOMPARE(outcome.failure, LoadFailure::None);
     QCOMPARE(completions.count(), 1);
     QVERIFY2(outcome.html.startsWith(u"<html"), qPrintable(outcome.html.left(80)));
     QVERIFY(outcome.html.endsWith(u"</html>"));
@@ -243,24 +236,40 @@ void TestPageLoader::failures_data()
 {
     QTest::addColumn<QString>("urlText"); // "%1" stands for the server's origin
     QTest::addColumn<bool>("reachesServer");
+    QTest::addColumn<LoadFailure>("failure");
+    QTest::addColumn<QString>("detail");
 
     QTest::newRow("refused connection")
-        << u"http://127.0.0.1:"_s + QString::number(closedPort()) + u"/item/"_s << false;
-    QTest::newRow("port the browser keeps away from") << u"http://127.0.0.1:1/item/"_s << false;
-    QTest::newRow("connection closed without answer") << u"%1/refuse.html"_s << true;
-    QTest::newRow("404 without a body") << u"%1/empty404.html"_s << true;
-    QTest::newRow("answer is a download") << u"%1/attachment.txt"_s << true;
-    QTest::newRow("empty text") << QString() << false;
-    QTest::newRow("blanks only") << u"  \t "_s << false;
-    QTest::newRow("no host") << u"http://"_s << false;
-    QTest::newRow("script URL") << u"javascript:document.title='x'"_s << false;
-    QTest::newRow("data URL") << u"data:text/html,<title>x</title>"_s << false;
+        << u"http://127.0.0.1:"_s + QString::number(closedPort()) + u"/item/"_s << false
+        << LoadFailure::Refused << QString();
+    QTest::newRow("host not found") << u"http://nothere.invalid/item/"_s << false << LoadFailure::HostNotFound
+                                    << QString();
+    QTest::newRow("port the browser keeps away from")
+        << u"http://127.0.0.1:1/item/"_s << false << LoadFailure::Other << u"net::ERR_UNSAFE_PORT"_s;
+    QTest::newRow("connection closed without answer")
+        << u"%1/refuse.html"_s << true << LoadFailure::Other << u"net::ERR_EMPTY_RESPONSE"_s;
+    QTest::newRow("404 without a body")
+        << u"%1/empty404.html"_s << true << LoadFailure::HttpStatus << u"404"_s;
+    QTest::newRow("answer is a download")
+        << u"%1/attachment.txt"_s << true << LoadFailure::Download << QString();
+    // Stopped like a download, but no download follows.
+    QTest::newRow("answer without content")
+        << u"%1/nocontent.html"_s << true << LoadFailure::Other << u"net::ERR_ABORTED"_s;
+    QTest::newRow("empty text") << QString() << false << LoadFailure::NoAddress << QString();
+    QTest::newRow("blanks only") << u"  \t "_s << false << LoadFailure::NoAddress << QString();
+    QTest::newRow("no host") << u"http://"_s << false << LoadFailure::NotWebAddress << QString();
+    QTest::newRow("script URL") << u"javascript:document.title='x'"_s << false << LoadFailure::NotWebAddress
+                                << QString();
+    QTest::newRow("data URL") << u"data:text/html,<title>x</title>"_s << false << LoadFailure::NotWebAddress
+                              << QString();
 }
 
 void TestPageLoader::failures()
 {
     QFETCH(QString, urlText);
     QFETCH(bool, reachesServer);
+    QFETCH(LoadFailure, failure);
+    QFETCH(QString, detail);
     const QString origin = u"http://127.0.0.1:"_s + QString::number(m_server.port());
     const qsizetype requestsBefore = m_server.requestedPaths().size();
 
@@ -268,6 +277,8 @@ void TestPageLoader::failures()
 
     QCOMPARE(outcome.result, PageLoad::Failed);
     QCOMPARE(outcome.html, QString());
+    QCOMPARE(outcome.failure, failure);
+    QCOMPARE(outcome.detail, detail);
     QCOMPARE(m_server.requestedPaths().size() > requestsBefore, reachesServer);
 }
 
@@ -277,8 +288,10 @@ void TestPageLoader::rendererGoneWhileReading()
     const QMetaObject::Connection kill = connect(m_loader.get(), &PageLoader::documentComplete, this,
                                                  [this] { page()->load(QUrl(u"chrome://kill"_s)); });
 
-    QCOMPARE(load(url(u"/bare.html"_s)).result, PageLoad::Failed);
+    const LoadOutcome outcome = load(url(u"/bare.html"_s));
 
+    QCOMPARE(outcome.result, PageLoad::Failed);
+    QCOMPARE(outcome.failure, LoadFailure::RendererEnded);
     QCOMPARE(gone.count(), 1);
     disconnect(kill);
     QCOMPARE(load(url(u"/attributes.html"_s)).result, PageLoad::Completed);
@@ -303,6 +316,7 @@ void TestPageLoader::timesOut()
     QSignalSpy completions(m_loader.get(), &PageLoader::documentComplete);
     const LoadOutcome outcome = load(url(u"/never.html"_s), 300);
     QCOMPARE(outcome.result, PageLoad::TimedOut);
+    QCOMPARE(outcome.failure, LoadFailure::TimedOut);
     QCOMPARE(completions.count(), 0);
     QTRY_VERIFY_WITH_TIMEOUT(!page()->isLoading(), WebWaitMs);
 
