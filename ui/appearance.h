@@ -3,6 +3,7 @@
 #include <QColor>
 #include <QFont>
 #include <QIcon>
+#include <QPalette>
 #include <QPixmap>
 #include <QStringView>
 
@@ -22,6 +23,14 @@ QFont pGothic(qreal pointSize, bool bold = false);
 // The program icon and the logo, both drawn from the one vector picture.
 QIcon programIcon();
 QPixmap logoPixmap(int size, qreal devicePixelRatio);
+
+// The light colours the windows are designed in: window grey, white boxes, black text. A window that
+// sets it looks as designed on any desktop, a dark one included, and keeps it when the desktop's
+// theme changes while it is open (every colour of every group is its own).
+QPalette lightDesignPalette();
+// Gives a window, a dialog or a message box the light design, once its controls are made; they take
+// it from there.
+void applyLightDesign(QWidget *window);
 
 // Blue, bold, underlined, a pointing hand: a label that opens a page when clicked.
 void applyLinkStyle(QLabel *label);

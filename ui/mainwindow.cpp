@@ -110,6 +110,7 @@ MainWindow::MainWindow(ProgramState &state, const QString &workingDirectory,
       m_dependencies(std::move(dependencies))
 {
     m_ui->setupUi(this);
+    ui::applyLightDesign(this);
     setFixedSize(size());
     m_loader = new PageLoader(this);
     m_previews = new PreviewWriter(m_ui->WebBrowser2, m_ui->WebBrowser3, this);

@@ -1,5 +1,7 @@
 #include "ui/messagebox.h"
 
+#include "ui/appearance.h"
+
 #include <QMessageBox>
 
 using namespace Qt::Literals::StringLiterals;
@@ -7,6 +9,7 @@ using namespace Qt::Literals::StringLiterals;
 void showWarning(QWidget *parent, const QString &text)
 {
     QMessageBox box(QMessageBox::Warning, u"確認"_s, text, QMessageBox::Ok, parent);
+    ui::applyLightDesign(&box);
     box.exec();
 }
 
