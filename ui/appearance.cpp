@@ -44,7 +44,10 @@ namespace ui {
 
 void installFonts()
 {
-    QFont::insertSubstitutions(PGothic.toString(), {u"IPAPGothic"_s, u"Noto Sans CJK JP"_s});
+    // Emoji come next, before any other font the system would fall back on: those draw a smiley or a
+    // heart as a plain outline, or not at all.
+    QFont::insertSubstitutions(PGothic.toString(),
+                               {u"IPAPGothic"_s, u"Noto Sans CJK JP"_s, u"Noto Color Emoji"_s});
 }
 
 QFont pGothic(qreal pointSize, bool bold)

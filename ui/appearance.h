@@ -12,7 +12,8 @@ class QWidget;
 
 namespace ui {
 
-// The font family the windows name; substituted by the Japanese gothic fonts this system has.
+// The font family the windows name; substituted by the Japanese gothic fonts this system has, then by
+// the colour emoji font.
 inline constexpr QStringView PGothic = u"ＭＳ Ｐゴシック";
 
 // Registers the substitutions for PGothic; call once before the first window is created.
