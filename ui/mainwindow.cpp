@@ -138,9 +138,13 @@ void MainWindow::setUpControls()
     // A page may hold a hundred thousand picture URLs: rows of one height, each measured and drawn
     // from a bounded part of its text.
     m_ui->List1->setItemDelegate(new BoundedTextDelegate(m_ui->List1));
+    // A list view does not offer its tooltip to assistive technology by itself.
+    m_ui->List1->setAccessibleDescription(m_ui->List1->toolTip());
 
     m_statusPanel = new FittingLabel(m_ui->STB1);
     m_statusPanel->setObjectName(u"STB1_panel1"_s);
+    // Its name is the code status itself, so that a screen reader hears it change.
+    m_statusPanel->setAccessibleDescription(u"A8mat コードの設定状況"_s);
     m_statusPanel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     m_statusPanel->setDesignedFont(font());
     m_ui->STB1->addWidget(m_statusPanel, 1);
