@@ -13,7 +13,6 @@
 #include <memory>
 #include <QAccessible>
 #include <QTextBoundaryFinder>
-#include <QWebEngineView>
 #include <set>
 
 using namespace Qt::Literals::StringLiterals;
@@ -54,16 +53,6 @@ void walk(QAccessibleInterface *top, QList<Answer> &answers, QSet<QObject *> &re
                         child->text(QAccessible::Name), child->text(QAccessible::Description)});
         walk(child, answers, reached);
     }
-}
-
-// A page shown in a web view answers through the view's document, not through the widgets that draw it.
-bool insideWebView(const QWidget *widget)
-{
-    for (const QWidget *above = widget->parentWidget(); above; above = above->parentWidget()) {
-        if (qobject_cast<const QWebEngineView *>(above))
-            return true;
-    }
-    return false;
 }
 
 // A window to look at, with what it needs around it.

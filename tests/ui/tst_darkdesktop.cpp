@@ -20,7 +20,6 @@
 #include <QPushButton>
 #include <QStyleFactory>
 #include <QTimer>
-#include <QWebEngineView>
 
 using namespace Qt::Literals::StringLiterals;
 using namespace uitest;
@@ -97,15 +96,6 @@ QColor backgroundOf(const QWidget *widget)
     while (!filled->autoFillBackground() && !filled->isWindow())
         filled = filled->parentWidget();
     return filled->palette().color(filled->backgroundRole());
-}
-
-bool insideWebView(const QWidget *widget)
-{
-    for (const QWidget *above = widget->parentWidget(); above; above = above->parentWidget()) {
-        if (qobject_cast<const QWebEngineView *>(above))
-            return true;
-    }
-    return false;
 }
 
 // Every text of a window with its colours: captions, buttons, check boxes and option buttons, the
