@@ -124,6 +124,9 @@ void MainWindow::setUpControls()
 {
     ui::setBackground(m_ui->Picture5, Qt::white);
     ui::setBackground(m_ui->Picture6, palette().color(QPalette::Window));
+    // The etched rule under step 4: a line in the dark shadow colour above a white one.
+    ui::setBackground(m_ui->Line1, palette().color(QPalette::Shadow));
+    ui::setBackground(m_ui->Line2, Qt::white);
     m_ui->Picture6->setPixmap(ui::logoPixmap(LogoSize, devicePixelRatioF()));
     ui::applyLinkStyle(m_ui->lblLanvoro);
     ui::applyLinkStyle(m_ui->Label1);

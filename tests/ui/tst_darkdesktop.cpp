@@ -16,6 +16,7 @@
 #include <QAbstractScrollArea>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMap>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QStyleFactory>
@@ -211,7 +212,7 @@ private Q_SLOTS:
     void initTestCase();
     void textsKeepTheDesign_data();
     void textsKeepTheDesign();
-    void bannersKeepTheirContrast();
+    void picturesKeepTheDesign();
 };
 
 void TestDarkDesktop::initTestCase()
@@ -255,26 +256,42 @@ void TestDarkDesktop::textsKeepTheDesign()
     QVERIFY2(faint.isEmpty(), qPrintable(faint.join(u"; "_s)));
 }
 
-// The step banners draw their own dark red letters: on a dark desktop they still stand on the light
-// window, and their letters stand out from it by at least 4.5 : 1.
-void TestDarkDesktop::bannersKeepTheirContrast()
+// The widgets that draw pictures of their own, as a light desktop shows them: the step banners and the
+// etched rule under step 4, by name.
+QMap<QString, QImage> drawnPictures(bool dark)
 {
     const auto restore = qScopeGuard([light = QApplication::palette()] { QApplication::setPalette(light); });
-    QApplication::setPalette(darkDesktopPalette());
+    if (dark)
+        QApplication::setPalette(darkDesktopPalette());
     Started s;
-    QVERIFY(s.started && s.exposed);
-    for (BannerPicture *banner : s.window->findChildren<BannerPicture *>()) {
-        const QImage picture = banner->grab().toImage();
+    QMap<QString, QImage> pictures;
+    for (const char *name : {"Picture1", "Picture3", "Picture2", "Picture4", "Line1", "Line2"}) {
+        QWidget *widget = s.child<QWidget>(QString::fromLatin1(name));
+        pictures.insert(widget->objectName(), widget->grab().toImage());
+    }
+    return pictures;
+}
+
+// The banners draw their own dark red letters and the rule its own shades: on a dark desktop they are
+// drawn as on a light one, the banners' letters standing out from the window by at least 4.5 : 1.
+void TestDarkDesktop::picturesKeepTheDesign()
+{
+    const QMap<QString, QImage> onLight = drawnPictures(false);
+    const QMap<QString, QImage> onDark = drawnPictures(true);
+    for (auto picture = onDark.begin(); picture != onDark.end(); ++picture) {
+        QVERIFY2(picture.value() == onLight.value(picture.key()), qPrintable(picture.key()));
+        if (!picture.key().startsWith(u"Picture"_s))
+            continue;
+        const QImage &banner = picture.value();
         // The corner below the letters is the background; the letters' colour is what differs most.
-        const QColor background = picture.pixelColor(picture.width() - 1, picture.height() - 1);
+        const QColor background = banner.pixelColor(banner.width() - 1, banner.height() - 1);
         double most = 1;
-        for (int y = 0; y < picture.height(); ++y) {
-            for (int x = 0; x < picture.width(); ++x)
-                most = std::max(most, contrast(picture.pixelColor(x, y), background));
+        for (int y = 0; y < banner.height(); ++y) {
+            for (int x = 0; x < banner.width(); ++x)
+                most = std::max(most, contrast(banner.pixelColor(x, y), background));
         }
-        QVERIFY2(most >= 4.5, qPrintable(banner->objectName() + u": %1 : 1 on "_s.arg(most, 0, 'f', 2) +
-                                         background.name()));
-        QCOMPARE(background, s.window->palette().color(QPalette::Window));
+        QVERIFY2(most >= 4.5,
+                 qPrintable(picture.key() + u": %1 : 1 on "_s.arg(most, 0, 'f', 2) + background.name()));
     }
 }
 
