@@ -96,7 +96,7 @@ void LineBox::setText(const QString &text)
     m_joinEdits = false;
     const bool changed = text != m_text;
     if (changed) {
-        announceEdit(0, m_text, text);
+        announceEdit(0, m_text.size(), text);
         m_text = text;
         m_firstShown = 0;
         forgetShown();
@@ -962,7 +962,7 @@ void LineBox::replace(qsizetype from, qsizetype to, const QString &with, Edit::K
 
 void LineBox::apply(qsizetype position, qsizetype length, const QString &with)
 {
-    announceEdit(position, m_text.mid(position, length), with);
+    announceEdit(position, length, with);
     m_text.replace(position, length, with);
     forgetShown();
 }
@@ -983,12 +983,13 @@ void LineBox::offerSelection() const
         clipboard->setText(selectedText(), QClipboard::Selection);
 }
 
-// What a screen reader needs to follow an edit; nothing is built while none listens.
-void LineBox::announceEdit(qsizetype position, const QString &removed, const QString &inserted)
+// Tells a screen reader of an edit about to be made: `length` characters at `position` are to be
+// replaced by `inserted`. Nothing is copied while none listens.
+void LineBox::announceEdit(qsizetype position, qsizetype length, const QString &inserted)
 {
     if (!QAccessible::isActive())
         return;
-    QAccessibleTextUpdateEvent event(this, int(position), removed, inserted);
+    QAccessibleTextUpdateEvent event(this, int(position), m_text.mid(position, length), inserted);
     QAccessible::updateAccessibility(&event);
 }
 

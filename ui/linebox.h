@@ -146,7 +146,7 @@ private:
     void textWasEdited();
 
     void offerSelection() const;
-    void announceEdit(qsizetype position, const QString &removed, const QString &inserted);
+    void announceEdit(qsizetype position, qsizetype length, const QString &inserted);
     void announceCaret();
     void showCursor();
     void clearPreedit();
