@@ -44,7 +44,10 @@ namespace ui {
 
 void installFonts()
 {
-    QFont::insertSubstitutions(PGothic.toString(), {u"IPAPGothic"_s, u"Noto Sans CJK JP"_s});
+    // Emoji come next, before any other font the system would fall back on: those draw a smiley or a
+    // heart as a plain outline, or not at all.
+    QFont::insertSubstitutions(PGothic.toString(),
+                               {u"IPAPGothic"_s, u"Noto Sans CJK JP"_s, u"Noto Color Emoji"_s});
 }
 
 QFont pGothic(qreal pointSize, bool bold)
@@ -53,6 +56,55 @@ QFont pGothic(qreal pointSize, bool bold)
     font.setPointSizeF(pointSize);
     font.setBold(bold);
     return font;
+}
+
+QPalette lightDesignPalette()
+{
+    // Grey window and buttons, white boxes, black text, the desktop colours of the platform the windows
+    // were designed on; a selection dark enough for its white text to read.
+    const QColor black(0, 0, 0);
+    const QColor white(255, 255, 255);
+    const QColor face(240, 240, 240);
+    const QColor grayText(109, 109, 109);
+    QPalette palette;
+    const auto set = [&palette](QPalette::ColorRole role, const QColor &colour) {
+        palette.setColor(QPalette::All, role, colour);
+    };
+    set(QPalette::Window, face);
+    set(QPalette::WindowText, black);
+    set(QPalette::Base, white);
+    set(QPalette::AlternateBase, QColor(245, 245, 245));
+    set(QPalette::Text, black);
+    set(QPalette::PlaceholderText, grayText);
+    set(QPalette::Button, face);
+    set(QPalette::ButtonText, black);
+    set(QPalette::BrightText, white);
+    set(QPalette::Light, white);
+    set(QPalette::Midlight, QColor(227, 227, 227));
+    set(QPalette::Mid, QColor(160, 160, 160));
+    set(QPalette::Dark, QColor(160, 160, 160));
+    set(QPalette::Shadow, QColor(105, 105, 105));
+    set(QPalette::Highlight, QColor(0, 102, 204));
+    set(QPalette::HighlightedText, white);
+    set(QPalette::ToolTipBase, QColor(255, 255, 225));
+    set(QPalette::ToolTipText, black);
+    set(QPalette::Link, QColor(0, 0, 255));
+    set(QPalette::LinkVisited, QColor(128, 0, 128));
+    for (const QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+        palette.setColor(QPalette::Disabled, role, grayText);
+    palette.setColor(QPalette::Disabled, QPalette::Base, face);
+    return palette;
+}
+
+void applyLightDesign(QWidget *window)
+{
+    const QPalette palette = lightDesignPalette();
+    window->setPalette(palette);
+    // A widget under a style sheet takes its palette from the application rather than from its parent.
+    for (QWidget *child : window->findChildren<QWidget *>()) {
+        if (child->testAttribute(Qt::WA_StyleSheet))
+            child->setPalette(palette);
+    }
 }
 
 QIcon programIcon()

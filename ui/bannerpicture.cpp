@@ -1,5 +1,6 @@
 #include "ui/bannerpicture.h"
 
+#include "ui/accessibleinterfaces.h"
 #include "ui/appearance.h"
 
 #include <QPainter>
@@ -29,7 +30,10 @@ void drawChevron(QPainter &painter, qreal left)
 
 } // namespace
 
-BannerPicture::BannerPicture(QWidget *parent) : QWidget(parent) {}
+BannerPicture::BannerPicture(QWidget *parent) : QWidget(parent)
+{
+    registerAccessibleInterfaces();
+}
 
 void BannerPicture::setText(const QString &text)
 {

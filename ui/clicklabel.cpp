@@ -1,9 +1,19 @@
 #include "ui/clicklabel.h"
 
+#include "ui/accessibleinterfaces.h"
+
 #include <QMouseEvent>
 #include <utility>
 
-ClickLabel::ClickLabel(QWidget *parent) : QLabel(parent) {}
+ClickLabel::ClickLabel(QWidget *parent) : QLabel(parent)
+{
+    registerAccessibleInterfaces();
+}
+
+void ClickLabel::click()
+{
+    Q_EMIT clicked();
+}
 
 void ClickLabel::mousePressEvent(QMouseEvent *event)
 {

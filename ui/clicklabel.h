@@ -10,6 +10,10 @@ class ClickLabel final : public QLabel
 public:
     explicit ClickLabel(QWidget *parent = nullptr);
 
+public Q_SLOTS:
+    // A click made otherwise than with the mouse: by assistive technology.
+    void click();
+
 Q_SIGNALS:
     void clicked();
 

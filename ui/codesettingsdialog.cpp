@@ -25,6 +25,7 @@ CodeSettingsDialog::CodeSettingsDialog(ProgramState &state, QPoint ownerTopLeft,
       m_ui(std::make_unique<Ui::CodeSettingsDialog>()), m_state(state)
 {
     m_ui->setupUi(this);
+    ui::applyLightDesign(this);
     setFixedSize(size());
     ignoreEscape(this);
     ui::applyLinkStyle(m_ui->Label1_3);

@@ -32,6 +32,7 @@ DisclaimerDialog::DisclaimerDialog(ProgramState &state, Clock clock, QWidget *pa
       m_ui(std::make_unique<Ui::DisclaimerDialog>()), m_state(state), m_clock(std::move(clock))
 {
     m_ui->setupUi(this);
+    ui::applyLightDesign(this);
     ignoreEscape(this);
     ui::setBackground(m_ui->Picture1, Qt::white);
     m_ui->Label1->setFont(ui::pGothic(14.25));

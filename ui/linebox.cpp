@@ -1,7 +1,10 @@
 #include "ui/linebox.h"
 
+#include "ui/accessibleinterfaces.h"
+
 #include <algorithm>
 #include <cmath>
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
@@ -80,6 +83,7 @@ LineBox::LineBox(QWidget *parent) : QWidget(parent)
     setCursor(Qt::IBeamCursor);
     setSizePolicy(QSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed, QSizePolicy::LineEdit));
     setBackgroundRole(QPalette::Base);
+    registerAccessibleInterfaces();
 }
 
 LineBox::~LineBox() = default;
@@ -92,6 +96,7 @@ void LineBox::setText(const QString &text)
     m_joinEdits = false;
     const bool changed = text != m_text;
     if (changed) {
+        announceEdit(0, m_text.size(), text);
         m_text = text;
         m_firstShown = 0;
         forgetShown();
@@ -118,6 +123,11 @@ qsizetype LineBox::selectionStart() const
     return hasSelectedText() ? std::min(m_cursor, m_anchor) : -1;
 }
 
+qsizetype LineBox::selectionEnd() const
+{
+    return hasSelectedText() ? std::max(m_cursor, m_anchor) : -1;
+}
+
 void LineBox::setSelection(qsizetype start, qsizetype length)
 {
     const qsizetype anchor = std::clamp<qsizetype>(start, 0, m_text.size());
@@ -134,6 +144,7 @@ void LineBox::selectAll()
 void LineBox::deselect()
 {
     m_anchor = m_cursor;
+    announceCaret();
     update();
 }
 
@@ -219,6 +230,23 @@ QMenu *LineBox::createStandardContextMenu()
     add("Select All", QKeySequence::SelectAll, "select-all",
         !m_text.isEmpty() && selectedText().size() != m_text.size(), &LineBox::selectAll);
     return menu;
+}
+
+qsizetype LineBox::cursorPositionAt(const QPoint &point) const
+{
+    return positionAt(point.x() - textRect().left());
+}
+
+QRect LineBox::characterRect(qsizetype position) const
+{
+    const Stretch &stretch = shown();
+    if (position < stretch.start || position >= stretch.end())
+        return {};
+    const qsizetype next = std::min(stretch.end(), position + (m_text[position].isHighSurrogate() ? 2 : 1));
+    const QRect rect = textRect();
+    const qreal left = rect.left() + shownX(position);
+    const qreal right = rect.left() + shownX(next);
+    return QRectF(left, textTop(), right - left, QFontMetricsF(font()).height()).toAlignedRect() & rect;
 }
 
 QSize LineBox::sizeHint() const
@@ -841,6 +869,7 @@ void LineBox::keepCursorShown()
             forgetShown();
         }
     }
+    announceCaret();
     update();
 }
 
@@ -933,6 +962,7 @@ void LineBox::replace(qsizetype from, qsizetype to, const QString &with, Edit::K
 
 void LineBox::apply(qsizetype position, qsizetype length, const QString &with)
 {
+    announceEdit(position, length, with);
     m_text.replace(position, length, with);
     forgetShown();
 }
@@ -951,6 +981,42 @@ void LineBox::offerSelection() const
     QClipboard *clipboard = QGuiApplication::clipboard();
     if (clipboard->supportsSelection() && hasSelectedText())
         clipboard->setText(selectedText(), QClipboard::Selection);
+}
+
+// Tells a screen reader of an edit about to be made: `length` characters at `position` are to be
+// replaced by `inserted`. Nothing is copied while none listens.
+void LineBox::announceEdit(qsizetype position, qsizetype length, const QString &inserted)
+{
+    if (!QAccessible::isActive())
+        return;
+    QAccessibleTextUpdateEvent event(this, int(position), m_text.mid(position, length), inserted);
+    QAccessible::updateAccessibility(&event);
+}
+
+void LineBox::announceCaret()
+{
+    if (!QAccessible::isActive())
+        return;
+    // An empty selection is none, wherever the caret stands.
+    const auto selection = [](qsizetype cursor, qsizetype anchor) {
+        using Range = std::pair<qsizetype, qsizetype>;
+        return cursor == anchor ? Range(-1, -1) : Range(std::min(cursor, anchor), std::max(cursor, anchor));
+    };
+    const bool selectionChanged =
+        selection(m_cursor, m_anchor) != selection(m_announcedCursor, m_announcedAnchor);
+    const bool cursorMoved = m_cursor != m_announcedCursor;
+    m_announcedCursor = m_cursor;
+    m_announcedAnchor = m_anchor;
+    if (selectionChanged) {
+        QAccessibleTextSelectionEvent event(this, int(std::min(m_cursor, m_anchor)),
+                                            int(std::max(m_cursor, m_anchor)));
+        event.setCursorPosition(int(m_cursor));
+        QAccessible::updateAccessibility(&event);
+    }
+    if (cursorMoved) {
+        QAccessibleTextCursorEvent event(this, int(m_cursor));
+        QAccessible::updateAccessibility(&event);
+    }
 }
 
 void LineBox::showCursor()

@@ -37,7 +37,9 @@ public:
     void setCursorPosition(qsizetype position);
     bool hasSelectedText() const { return m_cursor != m_anchor; }
     QString selectedText() const;
+    // Where the selection starts and ends; -1 for both without a selection.
     qsizetype selectionStart() const;
+    qsizetype selectionEnd() const;
     // Selects from `start`, `length` characters on (a negative length selects backwards).
     void setSelection(qsizetype start, qsizetype length);
     void selectAll();
@@ -54,6 +56,12 @@ public:
     bool isRedoAvailable() const { return !m_redo.empty(); }
 
     QMenu *createStandardContextMenu();
+
+    // The caret position nearest to a point of the box.
+    qsizetype cursorPositionAt(const QPoint &point) const;
+    // Where the character at `position` is drawn, in the box's coordinates; an empty rectangle while it
+    // is scrolled out of sight.
+    QRect characterRect(qsizetype position) const;
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
@@ -138,6 +146,8 @@ private:
     void textWasEdited();
 
     void offerSelection() const;
+    void announceEdit(qsizetype position, qsizetype length, const QString &inserted);
+    void announceCaret();
     void showCursor();
     void clearPreedit();
     qsizetype surroundingStart() const;
@@ -156,6 +166,10 @@ private:
     int m_preeditCursor = 0;
     bool m_preeditHidesCursor = false;
     QList<QTextLayout::FormatRange> m_preeditFormats;
+
+    // The caret and the selection as assistive technology last heard of them.
+    qsizetype m_announcedCursor = 0;
+    qsizetype m_announcedAnchor = 0;
 
     bool m_cursorOn = false;
     QBasicTimer m_blink;

@@ -118,6 +118,7 @@ MainWindow::MainWindow(ProgramState &state, const QString &workingDirectory,
       m_dependencies(std::move(dependencies))
 {
     m_ui->setupUi(this);
+    ui::applyLightDesign(this);
     setFixedSize(size());
     m_loader = new PageLoader(this);
     m_previews = new PreviewWriter(m_ui->WebBrowser2, m_ui->WebBrowser3, this);
@@ -131,6 +132,9 @@ void MainWindow::setUpControls()
 {
     ui::setBackground(m_ui->Picture5, Qt::white);
     ui::setBackground(m_ui->Picture6, palette().color(QPalette::Window));
+    // The etched rule under step 4: a line in the dark shadow colour above a white one.
+    ui::setBackground(m_ui->Line1, palette().color(QPalette::Shadow));
+    ui::setBackground(m_ui->Line2, Qt::white);
     m_ui->Picture6->setPixmap(ui::logoPixmap(LogoSize, devicePixelRatioF()));
     ui::applyLinkStyle(m_ui->lblLanvoro);
     ui::applyLinkStyle(m_ui->Label1);
@@ -145,9 +149,13 @@ void MainWindow::setUpControls()
     // A page may hold a hundred thousand picture URLs: rows of one height, each measured and drawn
     // from a bounded part of its text.
     m_ui->List1->setItemDelegate(new BoundedTextDelegate(m_ui->List1));
+    // A list view does not offer its tooltip to assistive technology by itself.
+    m_ui->List1->setAccessibleDescription(m_ui->List1->toolTip());
 
     m_statusPanel = new FittingLabel(m_ui->STB1);
     m_statusPanel->setObjectName(u"STB1_panel1"_s);
+    // Its name is the code status itself, so that a screen reader hears it change.
+    m_statusPanel->setAccessibleDescription(u"A8mat コードの設定状況"_s);
     m_statusPanel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     m_statusPanel->setDesignedFont(font());
     m_ui->STB1->addWidget(m_statusPanel, 1);

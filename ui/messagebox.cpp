@@ -1,5 +1,7 @@
 #include "ui/messagebox.h"
 
+#include "ui/appearance.h"
+
 #include <optional>
 #include <QMessageBox>
 
@@ -12,6 +14,7 @@ void showBox(QWidget *parent, const QString &text, std::optional<Qt::TextInterac
     QMessageBox box(QMessageBox::Warning, u"確認"_s, text, QMessageBox::Ok, parent);
     if (interaction)
         box.setTextInteractionFlags(*interaction);
+    ui::applyLightDesign(&box);
     box.exec();
 }
 

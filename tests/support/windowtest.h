@@ -26,6 +26,7 @@
 #include <QStringList>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <QWebEngineView>
 
 namespace uitest {
 
@@ -135,6 +136,17 @@ inline QString logRecord(const QString &image, const QString &text, const QStrin
     return u"<!-- 2024/05/06 07:08:09 -->\r\n<!-- [画像リンク] -->\r\n\r\n"_s + image +
            u"\r\n\r\n<!-- [テキストリンク] -->\r\n\r\n"_s + text +
            u"\r\n\r\n<!-- [メールリンク] -->\r\n\r\n"_s + mail + u"\r\n\r\n<!-- -->\r\n\r\n\r\n\r\n"_s;
+}
+
+// A page shown in a web view answers through the view's document and is drawn by widgets of the
+// browser's own: a walk through a window's controls leaves them out.
+inline bool insideWebView(const QWidget *widget)
+{
+    for (const QWidget *above = widget->parentWidget(); above; above = above->parentWidget()) {
+        if (qobject_cast<const QWebEngineView *>(above))
+            return true;
+    }
+    return false;
 }
 
 // A started, shown main window in its own working folder.

@@ -1,4 +1,4 @@
-// The windows as laid out: sizes, fonts, and every caption whole within its control.
+// The windows as laid out: sizes, fonts (emoji included), and every caption whole within its control.
 
 #include "tests/support/modalscript.h"
 #include "tests/support/testenvironment.h"
@@ -7,16 +7,21 @@
 #include "ui/codesettingsdialog.h"
 #include "ui/disclaimerdialog.h"
 #include "ui/fittinglabel.h"
+#include "ui/linebox.h"
 #include "ui/mainwindow.h"
+#include "ui/textbox.h"
 
 #include <memory>
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QDialog>
 #include <QFontInfo>
+#include <QGlyphRun>
 #include <QLabel>
 #include <QPushButton>
+#include <QRawFont>
 #include <QStatusBar>
+#include <QTextLayout>
 
 using namespace Qt::Literals::StringLiterals;
 using namespace uitest;
@@ -77,6 +82,8 @@ class TestLayout final : public QObject
 private Q_SLOTS:
     void initTestCase();
     void namedFontIsSubstituted();
+    void emojiAreDrawnInColour_data();
+    void emojiAreDrawnInColour();
     void mainWindow();
     void codeStatusIsShownWhole_data();
     void codeStatusIsShownWhole();
@@ -96,6 +103,55 @@ void TestLayout::namedFontIsSubstituted()
     const QFontInfo shown(ui::pGothic(12));
     QVERIFY2(shown.family() == u"IPAPGothic"_s || shown.family() == u"Noto Sans CJK JP"_s,
              qPrintable(shown.family()));
+}
+
+void TestLayout::emojiAreDrawnInColour_data()
+{
+    QTest::addColumn<QString>("box");
+
+    QTest::newRow("title box") << u"txtTitle"_s;
+    QTest::newRow("text link box") << u"txtA8TextLink"_s;
+}
+
+// Page titles carry emoji, which go on into the text link: each finds a glyph of the colour emoji
+// font (no box, no plain outline of a system font), and the box draws it in colour.
+void TestLayout::emojiAreDrawnInColour()
+{
+    QFETCH(QString, box);
+    Started s;
+    QVERIFY(s.started && s.exposed);
+    QWidget *widget = s.child<QWidget>(box);
+    // A face, a heart with its emoji selector, a gift, a thumb with a skin tone, a flag, a family.
+    for (const QString &emoji :
+         {u"😀"_s, u"❤️"_s, u"🎁"_s, u"👍🏽"_s, u"🇯🇵"_s, u"👨‍👩‍👧"_s}) {
+        QTextLayout layout(u"ギフト"_s + emoji, widget->font());
+        layout.beginLayout();
+        layout.createLine();
+        layout.endLayout();
+        QStringList fonts;
+        for (const QGlyphRun &run : layout.glyphRuns()) {
+            fonts << run.rawFont().familyName();
+            QVERIFY2(!run.glyphIndexes().contains(0),
+                     qPrintable(emoji + u" has no glyph in "_s + fonts.last()));
+        }
+        QVERIFY2(fonts.contains(u"Noto Color Emoji"_s),
+                 qPrintable(emoji + u" drawn in "_s + fonts.join(u", "_s)));
+    }
+
+    const QString title = u"送料無料 ギフト 😀🎁"_s;
+    if (auto *line = qobject_cast<LineBox *>(widget))
+        line->setText(title);
+    else
+        qobject_cast<TextBox *>(widget)->setText(title);
+    const QImage drawn = widget->grab().toImage();
+    int colourful = 0;
+    for (int y = 0; y < drawn.height(); ++y) {
+        for (int x = 0; x < drawn.width(); ++x) {
+            const QColor pixel = drawn.pixelColor(x, y);
+            colourful += pixel.hsvSaturationF() > 0.5 && pixel.valueF() > 0.5;
+        }
+    }
+    QVERIFY2(colourful >= 20, qPrintable(QString::number(colourful)));
 }
 
 void TestLayout::mainWindow()
