@@ -1,33 +1,9 @@
 #include "ui/fittinglabel.h"
 
-#include <algorithm>
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QResizeEvent>
 #include <QtMath>
-#include <utility>
-
-namespace {
-
-constexpr qreal SizeStep = 0.5;
-
-// The text broken in two at the last blank that leaves a first line no wider than `room`, or no
-// lines when no such blank leaves a second line that fits as well.
-QStringList twoLines(const QString &text, const QFontMetricsF &metrics, qreal room)
-{
-    for (qsizetype blank = text.lastIndexOf(u' '); blank > 0; blank = text.lastIndexOf(u' ', blank - 1)) {
-        const QString first = text.left(blank);
-        if (metrics.horizontalAdvance(first) > room)
-            continue;
-        const QString second = text.mid(blank + 1);
-        if (metrics.horizontalAdvance(second) <= room)
-            return {first, second};
-        break;
-    }
-    return {};
-}
-
-} // namespace
 
 FittingLabel::FittingLabel(QWidget *parent) : QLabel(parent), m_designed(font())
 {
@@ -53,7 +29,7 @@ void FittingLabel::setDesignedFont(const QFont &font)
 int FittingLabel::neededHeight() const
 {
     const QFontMetricsF metrics(font(), this);
-    return qCeil(m_lines.size() * metrics.lineSpacing()) + 2 * (frameWidth() + margin());
+    return qCeil(m_fit.lines.size() * metrics.lineSpacing()) + 2 * (frameWidth() + margin());
 }
 
 void FittingLabel::paintEvent(QPaintEvent *)
@@ -62,11 +38,12 @@ void FittingLabel::paintEvent(QPaintEvent *)
     drawFrame(&painter);
     const QFontMetricsF metrics(font(), this);
     const QRectF room =
-        QRectF(contentsRect()).adjusted(indent(metrics) + margin(), margin(), -margin(), -margin());
-    const qreal height = m_lines.size() * metrics.lineSpacing();
+        QRectF(contentsRect())
+            .adjusted(textIndent(font(), isIndented(), this) + margin(), margin(), -margin(), -margin());
+    const qreal height = m_fit.lines.size() * metrics.lineSpacing();
     qreal top = room.top() + (room.height() - height) / 2;
     painter.setPen(palette().color(foregroundRole()));
-    for (const QString &line : m_lines) {
+    for (const QString &line : m_fit.lines) {
         painter.drawText(QRectF(room.left(), top, room.width(), metrics.lineSpacing()),
                          Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, line);
         top += metrics.lineSpacing();
@@ -81,52 +58,17 @@ void FittingLabel::resizeEvent(QResizeEvent *event)
 }
 
 // A framed label indents its text by half an "x", as QLabel does.
-qreal FittingLabel::indent(const QFontMetricsF &metrics) const
+bool FittingLabel::isIndented() const
 {
-    return frameWidth() > 0 ? metrics.horizontalAdvance(u'x') / 2 : 0;
-}
-
-qreal FittingLabel::textRoom(const QFontMetricsF &metrics) const
-{
-    return contentsRect().width() - 2 * margin() - indent(metrics);
+    return frameWidth() > 0;
 }
 
 void FittingLabel::fit()
 {
-    const qsizetype lines = m_lines.size();
-    QFont font = m_designed;
-    m_lines = QStringList{text()};
-    // Beyond two lines of the smallest size the text is cut; the tooltip still holds it whole.
-    if (font.pointSizeF() > 0 && !fitsOneLine(font) && !fitsTwoLines(font))
-        font.setPointSizeF(MinimumPointSize);
-    setFont(font);
+    const qsizetype lines = m_fit.lines.size();
+    m_fit = fitText(text(), m_designed, contentsRect().width() - 2 * margin(), isIndented(), this);
+    setFont(m_fit.font);
     update();
-    if (m_lines.size() != lines)
+    if (m_fit.lines.size() != lines)
         Q_EMIT drawnLinesChanged();
-}
-
-// Sets the largest size, down to SmallestOneLine, that holds the text on one line.
-bool FittingLabel::fitsOneLine(QFont &font) const
-{
-    for (qreal size = m_designed.pointSizeF(); size >= SmallestOneLine; size -= SizeStep) {
-        font.setPointSizeF(size);
-        const QFontMetricsF metrics(font, this);
-        if (metrics.horizontalAdvance(text()) <= textRoom(metrics))
-            return true;
-    }
-    return false;
-}
-
-// Sets the largest size, down to MinimumPointSize, that holds the text on two lines, and the lines.
-bool FittingLabel::fitsTwoLines(QFont &font)
-{
-    for (qreal size = m_designed.pointSizeF(); size >= MinimumPointSize; size -= SizeStep) {
-        font.setPointSizeF(size);
-        const QFontMetricsF metrics(font, this);
-        if (QStringList lines = twoLines(text(), metrics, textRoom(metrics)); !lines.isEmpty()) {
-            m_lines = std::move(lines);
-            return true;
-        }
-    }
-    return false;
 }

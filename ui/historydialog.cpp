@@ -11,40 +11,13 @@
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QResizeEvent>
+#include <QToolButton>
 
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
 const QColor WarningRed(192, 0, 0);
-
-// The window keeps to dark text on light ground whatever palette the desktop gives the program: its
-// state colours are chosen for that ground.
-QPalette lightPalette()
-{
-    QPalette palette(QColor(240, 240, 240), QColor(240, 240, 240));
-    const std::pair<QPalette::ColorRole, QColor> roles[] = {
-        {QPalette::WindowText, Qt::black},
-        {QPalette::Base, Qt::white},
-        {QPalette::AlternateBase, QColor(245, 245, 245)},
-        {QPalette::Text, Qt::black},
-        {QPalette::ButtonText, Qt::black},
-        {QPalette::BrightText, Qt::white},
-        {QPalette::Highlight, QColor(0, 100, 200)},
-        {QPalette::HighlightedText, Qt::white},
-        {QPalette::ToolTipBase, QColor(255, 255, 225)},
-        {QPalette::ToolTipText, Qt::black},
-        {QPalette::PlaceholderText, QColor(110, 110, 110)},
-        {QPalette::Link, QColor(0, 0, 255)},
-    };
-    for (const auto &[role, colour] : roles)
-        palette.setColor(role, colour);
-    for (const QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
-        palette.setColor(QPalette::Disabled, role, QColor(120, 120, 120));
-    palette.setColor(QPalette::Inactive, QPalette::Highlight, QColor(0, 100, 200));
-    palette.setColor(QPalette::Inactive, QPalette::HighlightedText, Qt::white);
-    return palette;
-}
 
 // The widest text a column shows, with room around it.
 int columnWidth(const QFontMetrics &metrics, QStringView sample)
@@ -61,7 +34,7 @@ HistoryDialog::HistoryDialog(const QString &workingDirectory, HistoryDependencie
       m_ui(std::make_unique<Ui::HistoryDialog>()), m_checks(checks)
 {
     m_ui->setupUi(this);
-    setPalette(lightPalette());
+    ui::applyLightDesign(this);
     ui::setTextColour(m_ui->lblUnreadable, WarningRed);
     m_checker = new LinkChecker(std::move(dependencies.networkAccess), dependencies.checkTimeoutMs, this);
 
@@ -74,6 +47,9 @@ HistoryDialog::HistoryDialog(const QString &workingDirectory, HistoryDependencie
     showCount();
     showUnreadable();
     updateButtons();
+    // The search box's clear button is Qt's own and has no name for assistive technology.
+    for (QToolButton *clear : m_ui->txtSearch->findChildren<QToolButton *>())
+        clear->setAccessibleName(u"検索の文字を消す"_s);
     m_ui->txtSearch->setFocus();
 }
 

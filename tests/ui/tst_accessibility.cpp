@@ -7,6 +7,7 @@
 #include "ui/clicklabel.h"
 #include "ui/codesettingsdialog.h"
 #include "ui/disclaimerdialog.h"
+#include "ui/historydialog.h"
 #include "ui/linebox.h"
 #include "ui/shell.h"
 
@@ -27,6 +28,7 @@ bool isInteractive(QAccessible::Role role)
         QAccessible::PushButton, QAccessible::CheckBox, QAccessible::RadioButton, QAccessible::EditableText,
         QAccessible::List,       QAccessible::ListItem, QAccessible::Link,        QAccessible::ComboBox,
         QAccessible::SpinBox,    QAccessible::Slider,   QAccessible::ButtonMenu,  QAccessible::MenuItem,
+        QAccessible::Table,
     };
     return Roles.contains(role);
 }
@@ -64,6 +66,10 @@ struct Shown
             main = std::make_unique<Started>(QStringList{u"SizeChangeVisible | 1"_s});
             main->choosePicture({u"http://image.rakuten.co.jp/shop/cabinet/a.jpg"_s}, -1);
             window = main->window.get();
+        } else if (which == u"frmHistory"_s) {
+            dialog = std::make_unique<HistoryDialog>(emptyFolder.path(),
+                                                     HistoryDependencies{loopbackNetworkAccess}, checks);
+            window = dialog.get();
         } else if (which == u"GetA8mat"_s) {
             dialog = std::make_unique<CodeSettingsDialog>(state, QPoint(0, 0), openNowhere);
             window = dialog.get();
@@ -76,6 +82,8 @@ struct Shown
     }
 
     ProgramState state;
+    QTemporaryDir emptyFolder;
+    LinkChecks checks;
     std::unique_ptr<Started> main;
     std::unique_ptr<QDialog> dialog;
     QWidget *window = nullptr;
@@ -213,6 +221,10 @@ void TestAccessibility::everyControlIsNamed_data()
                        u"Label1_1"_s,       u"Label1_2"_s,       u"Label1_3"_s,       u"cmdOk"_s,
                        u"Command3"_s,       u"lblA8Mat_0"_s,     u"lblA8Mat_1"_s,     u"lblA8Mat_2"_s}
         << QStringList{u"Label2"_s, u"Label4"_s};
+    QTest::newRow("history window") << u"frmHistory"_s
+                                    << QStringList{u"txtSearch"_s, u"cmdLoadUrl"_s, u"cmdCheck"_s,
+                                                   u"cmdStopCheck"_s, u"cmdCopyResults"_s}
+                                    << QStringList{u"tblHistory"_s, u"lblCount"_s, u"barCheck"_s};
     QTest::newRow("disclaimer") << u"Kakunin"_s << QStringList{u"Command1"_s, u"Command2"_s, u"chkNext"_s}
                                 << QStringList{u"Label1"_s, u"Label2"_s, u"Label3"_s, u"Picture1"_s};
 }

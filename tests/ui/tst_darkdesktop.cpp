@@ -1,12 +1,14 @@
 // The windows on a desktop whose theme is dark: they keep their own light design, the same as on a
 // light desktop, and every text stays readable on what it is drawn on.
 
+#include "tests/support/colours.h"
 #include "tests/support/testenvironment.h"
 #include "tests/support/windowtest.h"
 #include "ui/appearance.h"
 #include "ui/bannerpicture.h"
 #include "ui/codesettingsdialog.h"
 #include "ui/disclaimerdialog.h"
+#include "ui/historydialog.h"
 #include "ui/linebox.h"
 
 #include <cmath>
@@ -26,54 +28,6 @@ using namespace Qt::Literals::StringLiterals;
 using namespace uitest;
 
 namespace {
-
-// WCAG 2 relative luminance and contrast ratio.
-double luminance(const QColor &colour)
-{
-    const auto linear = [](double value) {
-        return value <= 0.04045 ? value / 12.92 : std::pow((value + 0.055) / 1.055, 2.4);
-    };
-    return 0.2126 * linear(colour.redF()) + 0.7152 * linear(colour.greenF()) +
-           0.0722 * linear(colour.blueF());
-}
-
-double contrast(const QColor &a, const QColor &b)
-{
-    const double first = luminance(a);
-    const double second = luminance(b);
-    return (std::max(first, second) + 0.05) / (std::min(first, second) + 0.05);
-}
-
-// A palette as a dark desktop theme sets it for every program.
-QPalette darkDesktopPalette()
-{
-    QPalette palette;
-    const QColor window(53, 53, 53);
-    const QColor base(35, 35, 35);
-    const QColor white(240, 240, 240);
-    palette.setColor(QPalette::Window, window);
-    palette.setColor(QPalette::WindowText, white);
-    palette.setColor(QPalette::Base, base);
-    palette.setColor(QPalette::AlternateBase, window);
-    palette.setColor(QPalette::Text, white);
-    palette.setColor(QPalette::PlaceholderText, QColor(127, 127, 127));
-    palette.setColor(QPalette::Button, window);
-    palette.setColor(QPalette::ButtonText, white);
-    palette.setColor(QPalette::BrightText, Qt::red);
-    palette.setColor(QPalette::Light, QColor(80, 80, 80));
-    palette.setColor(QPalette::Midlight, QColor(66, 66, 66));
-    palette.setColor(QPalette::Mid, QColor(40, 40, 40));
-    palette.setColor(QPalette::Dark, QColor(25, 25, 25));
-    palette.setColor(QPalette::Shadow, Qt::black);
-    palette.setColor(QPalette::Highlight, QColor(42, 130, 218));
-    palette.setColor(QPalette::HighlightedText, Qt::black);
-    palette.setColor(QPalette::Link, QColor(42, 130, 218));
-    palette.setColor(QPalette::ToolTipBase, window);
-    palette.setColor(QPalette::ToolTipText, white);
-    for (const QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
-        palette.setColor(QPalette::Disabled, role, QColor(127, 127, 127));
-    return palette;
-}
 
 // A text as drawn: its colour and the colour under it.
 struct Drawn
@@ -171,6 +125,8 @@ QList<Drawn> textsOf(const QString &which, Dark dark)
     };
     turnDark(Dark::BeforeItOpens);
     ProgramState state;
+    const QTemporaryDir emptyFolder;
+    LinkChecks checks;
     if (which == u"message box"_s) {
         Started s;
         s.setCodes({}, {}, {});
@@ -186,6 +142,9 @@ QList<Drawn> textsOf(const QString &which, Dark dark)
     } else {
         if (which == u"GetA8mat"_s)
             dialog = std::make_unique<CodeSettingsDialog>(state, QPoint(0, 0), openNowhere);
+        else if (which == u"frmHistory"_s)
+            dialog = std::make_unique<HistoryDialog>(emptyFolder.path(),
+                                                     HistoryDependencies{loopbackNetworkAccess}, checks);
         else
             dialog = std::make_unique<DisclaimerDialog>(state, fixedClock());
         dialog->show();
@@ -227,7 +186,8 @@ void TestDarkDesktop::textsKeepTheDesign_data()
     QTest::addColumn<QString>("window");
     QTest::addColumn<Dark>("dark");
 
-    for (const QString &window : {u"Lanvoro"_s, u"GetA8mat"_s, u"Kakunin"_s, u"message box"_s}) {
+    for (const QString &window :
+         {u"Lanvoro"_s, u"GetA8mat"_s, u"Kakunin"_s, u"frmHistory"_s, u"message box"_s}) {
         QTest::addRow("%s, dark before it opens", qPrintable(window)) << window << Dark::BeforeItOpens;
         QTest::addRow("%s, dark while it is open", qPrintable(window)) << window << Dark::WhileItIsOpen;
     }

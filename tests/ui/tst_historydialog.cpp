@@ -5,6 +5,7 @@
 
 #include "core/linkbuilder.h"
 #include "storage/linklog.h"
+#include "tests/support/colours.h"
 #include "tests/support/fixtureserver.h"
 #include "tests/support/modalscript.h"
 #include "tests/support/testenvironment.h"
@@ -104,30 +105,6 @@ void writeLog(const QString &folder, const QStringList &urls)
     QDir(folder).mkpath(u"log"_s);
     QVERIFY(
         writeFile(QDir(folder).filePath(u"log/log20240601.txt"_s), encodeCp932(text, questionMarkFallback)));
-}
-
-// WCAG's contrast ratio of two colours.
-double contrast(const QColor &a, const QColor &b)
-{
-    const auto luminance = [](const QColor &c) {
-        const auto channel = [](qreal v) {
-            return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
-        };
-        return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
-    };
-    const double la = luminance(a) + 0.05;
-    const double lb = luminance(b) + 0.05;
-    return la > lb ? la / lb : lb / la;
-}
-
-QPalette darkPalette()
-{
-    QPalette dark(QColor(53, 53, 53), QColor(45, 45, 45));
-    dark.setColor(QPalette::Base, QColor(30, 30, 30));
-    dark.setColor(QPalette::AlternateBase, QColor(40, 40, 40));
-    for (const QPalette::ColorRole role : {QPalette::Text, QPalette::WindowText, QPalette::ButtonText})
-        dark.setColor(role, QColor(230, 230, 230));
-    return dark;
 }
 
 } // namespace
@@ -484,7 +461,7 @@ void TestHistoryDialog::checksStayForTheRun()
 void TestHistoryDialog::lightOnADarkDesktop()
 {
     const QPalette desktop = QApplication::palette();
-    QApplication::setPalette(darkPalette());
+    QApplication::setPalette(darkDesktopPalette());
     const QTemporaryDir dir;
     writeLog(dir.path(),
              {url(u"/item-ok/"_s), url(u"/item-410/"_s), url(u"/item-moved/"_s), url(u"/never.html"_s)});

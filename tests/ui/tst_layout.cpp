@@ -73,6 +73,14 @@ QStringList overlappedBy(const QWidget *control)
     return overlapped;
 }
 
+// How the code status panel fits its text into its width at the window's font: the lines it draws.
+TextFit panelFit(const Started &s)
+{
+    const auto *panel = s.child<FittingLabel>(u"STB1_panel1"_s);
+    return fitText(panel->text(), s.window->font(), panel->contentsRect().width() - 2 * panel->margin(),
+                   panel->frameWidth() > 0, panel);
+}
+
 } // namespace
 
 class TestLayout final : public QObject
@@ -229,8 +237,10 @@ void TestLayout::codeStatusIsShownWhole()
     auto *panel = s.child<FittingLabel>(u"STB1_panel1"_s);
     QCOMPARE(panel->text(), status);
     QCOMPARE(panel->toolTip(), status);
-    QVERIFY(panel->font().pointSizeF() >= FittingLabel::SmallestOneLine);
-    const QStringList drawn = panel->drawnLines();
+    const TextFit fit = panelFit(s);
+    QCOMPARE(panel->font(), fit.font);
+    QVERIFY(fit.font.pointSizeF() >= TextFit::SmallestOneLine);
+    const QStringList drawn = fit.lines;
     QCOMPARE(drawn.size(), lines);
     QCOMPARE(drawn.join(u' '), status);
     const QFontMetricsF metrics(panel->font());
@@ -267,7 +277,7 @@ void TestLayout::reasonGivesTheCodeStatusBack()
     auto *bar = s.child<QStatusBar>(u"STB1"_s);
     auto *panel = s.child<FittingLabel>(u"STB1_panel1"_s);
     const QRect barGeometry = bar->geometry();
-    QCOMPARE(panel->drawnLines().size(), lines);
+    QCOMPARE(panelFit(s).lines.size(), lines);
 
     s.click(u"cmdLoad"_s); // with no URL: fails at once
     QCOMPARE(s.child<QLabel>(u"LblStatus"_s)->text(), u"Error"_s);
@@ -278,8 +288,10 @@ void TestLayout::reasonGivesTheCodeStatusBack()
     QTRY_VERIFY_WITH_TIMEOUT(bar->currentMessage().isEmpty(), 10000);
     QVERIFY(panel->isVisible());
     QCOMPARE(bar->geometry(), barGeometry);
-    QCOMPARE(panel->drawnLines().size(), lines);
-    QCOMPARE(panel->drawnLines().join(u' '), panel->text());
+    const TextFit fit = panelFit(s);
+    QCOMPARE(panel->font(), fit.font);
+    QCOMPARE(fit.lines.size(), lines);
+    QCOMPARE(fit.lines.join(u' '), panel->text());
     QVERIFY(panel->neededHeight() <= panel->height());
 }
 
