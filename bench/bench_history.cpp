@@ -8,8 +8,8 @@
 #include "storage/linkhistory.h"
 #include "storage/linklog.h"
 #include "tests/support/fixtureserver.h"
-#include "tests/support/testenvironment.h"
 #include "tests/support/testfiles.h"
+#include "tests/support/windowbenchmark.h"
 #include "tests/support/windowtest.h"
 #include "ui/appearance.h"
 #include "ui/historydialog.h"
@@ -213,12 +213,5 @@ BENCHMARK(Check500)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(
 
 int main(int argc, char **argv)
 {
-    QTemporaryDir home;
-    testenv::prepare(home);
-    testenv::GuiApplication app(argc, argv);
-    ui::installFonts();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return testenv::runWindowBenchmarks(argc, argv);
 }

@@ -9,8 +9,8 @@
 #include "lanvoro/uiconfig.h"
 #include "storage/programstate.h"
 #include "tests/support/longtexts.h"
-#include "tests/support/testenvironment.h"
 #include "tests/support/testfiles.h"
+#include "tests/support/windowbenchmark.h"
 #include "tests/support/windowtest.h"
 #include "ui/appearance.h"
 #include "ui/linebox.h"
@@ -219,21 +219,15 @@ void registerCase(const char *name, Case which)
 
 int main(int argc, char **argv)
 {
-    QTemporaryDir home;
-    testenv::prepare(home);
-    testenv::GuiApplication app(argc, argv);
-    ui::installFonts();
-    // The window with the texts of an ordinary page, for scale.
-    registerCase("ordinary", {Kind::Picture, 120});
-    registerCase("picture_10MB", {Kind::Picture, TenMegabytes});
-    registerCase("title_10MB", {Kind::Title, TenMegabytes});
-    registerCase("list_100000x1KB", {Kind::List, 100000});
-    // A tenth of each, for the growth with the size of the page.
-    registerCase("picture_1MB", {Kind::Picture, TenMegabytes / 10});
-    registerCase("title_1MB", {Kind::Title, TenMegabytes / 10});
-    registerCase("list_10000x1KB", {Kind::List, 10000});
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return testenv::runWindowBenchmarks(argc, argv, [] {
+        // The window with the texts of an ordinary page, for scale.
+        registerCase("ordinary", {Kind::Picture, 120});
+        registerCase("picture_10MB", {Kind::Picture, TenMegabytes});
+        registerCase("title_10MB", {Kind::Title, TenMegabytes});
+        registerCase("list_100000x1KB", {Kind::List, 100000});
+        // A tenth of each, for the growth with the size of the page.
+        registerCase("picture_1MB", {Kind::Picture, TenMegabytes / 10});
+        registerCase("title_1MB", {Kind::Title, TenMegabytes / 10});
+        registerCase("list_10000x1KB", {Kind::List, 10000});
+    });
 }

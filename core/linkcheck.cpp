@@ -1,5 +1,7 @@
 #include "core/linkcheck.h"
 
+#include <iterator>
+
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
@@ -41,17 +43,10 @@ QString httpStatusText(int httpStatus)
 
 QString linkStateText(LinkState state)
 {
-    switch (state) {
-    case LinkState::Valid:
-        return u"有効"_s;
-    case LinkState::Gone:
-        return u"商品なし"_s;
-    case LinkState::Moved:
-        return u"別のページへ転送"_s;
-    case LinkState::Unreachable:
-        break;
-    }
-    return u"接続できません"_s;
+    // In the order of LinkState.
+    static const QStringView Texts[] = {u"有効", u"商品なし", u"別のページへ転送", u"接続できません"};
+    static_assert(std::size(Texts) == std::size_t(LinkState::Unreachable) + 1);
+    return Texts[std::size_t(state)].toString();
 }
 
 bool isItemPage(const QUrl &item, const QUrl &reached)

@@ -3,6 +3,7 @@
 #include "core/browserurl.h"
 
 #include <algorithm>
+#include <initializer_list>
 #include <QNetworkAccessManager>
 #include <QNetworkCookie>
 #include <QNetworkCookieJar>
@@ -51,27 +52,23 @@ QNetworkRequest pageRequest(const QUrl &url)
 // Why a request that got no answer failed, in the user's words.
 QString failureWords(const QNetworkReply *reply)
 {
-    switch (reply->error()) {
-    case QNetworkReply::ConnectionRefusedError:
-        return u"サーバーに接続を断られました。"_s;
-    case QNetworkReply::RemoteHostClosedError:
-        return u"サーバーが応答せずに接続を閉じました。"_s;
-    case QNetworkReply::HostNotFoundError:
-        return u"サーバーが見つかりません。"_s;
-    case QNetworkReply::SslHandshakeFailedError:
-        return u"安全な接続（TLS）を確立できません。"_s;
-    case QNetworkReply::ProxyConnectionRefusedError:
-    case QNetworkReply::ProxyConnectionClosedError:
-    case QNetworkReply::ProxyNotFoundError:
-    case QNetworkReply::ProxyTimeoutError:
-    case QNetworkReply::ProxyAuthenticationRequiredError:
-        return u"プロキシーを通して接続できません。"_s;
-    case QNetworkReply::TemporaryNetworkFailureError:
-    case QNetworkReply::NetworkSessionFailedError:
-        return u"ネットワークにつながっていません。"_s;
-    default:
-        return u"接続できませんでした（"_s + reply->errorString() + u"）。"_s;
+    using Error = QNetworkReply::NetworkError;
+    static const std::pair<std::initializer_list<Error>, QStringView> Words[] = {
+        {{Error::ConnectionRefusedError}, u"サーバーに接続を断られました。"},
+        {{Error::RemoteHostClosedError}, u"サーバーが応答せずに接続を閉じました。"},
+        {{Error::HostNotFoundError}, u"サーバーが見つかりません。"},
+        {{Error::SslHandshakeFailedError}, u"安全な接続（TLS）を確立できません。"},
+        {{Error::ProxyConnectionRefusedError, Error::ProxyConnectionClosedError, Error::ProxyNotFoundError,
+          Error::ProxyTimeoutError, Error::ProxyAuthenticationRequiredError},
+         u"プロキシーを通して接続できません。"},
+        {{Error::TemporaryNetworkFailureError, Error::NetworkSessionFailedError},
+         u"ネットワークにつながっていません。"},
+    };
+    for (const auto &[errors, words] : Words) {
+        if (std::find(errors.begin(), errors.end(), reply->error()) != errors.end())
+            return words.toString();
     }
+    return u"接続できませんでした（"_s + reply->errorString() + u"）。"_s;
 }
 
 // Nothing of the reply reaches the checker any more. The abort waits for the event loop: the reply may

@@ -1,0 +1,30 @@
+#pragma once
+
+// The main of a benchmark of the windows: a private temporary home, headless Qt and the program's
+// fonts, as in the window tests. `registerCases` runs once the application exists, before Google
+// Benchmark reads its arguments.
+
+#include "tests/support/testenvironment.h"
+#include "ui/appearance.h"
+
+#include <benchmark/benchmark.h>
+#include <functional>
+#include <QTemporaryDir>
+
+namespace testenv {
+
+inline int runWindowBenchmarks(int argc, char **argv, const std::function<void()> &registerCases = {})
+{
+    QTemporaryDir home;
+    prepare(home);
+    GuiApplication app(argc, argv);
+    ui::installFonts();
+    if (registerCases)
+        registerCases();
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
+
+} // namespace testenv
