@@ -3,7 +3,6 @@
 #include "core/browserurl.h"
 
 #include <algorithm>
-#include <initializer_list>
 #include <QNetworkAccessManager>
 #include <QNetworkCookie>
 #include <QNetworkCookieJar>
@@ -11,6 +10,7 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QTimer>
+#include <utility>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -53,19 +53,23 @@ QNetworkRequest pageRequest(const QUrl &url)
 QString failureWords(const QNetworkReply *reply)
 {
     using Error = QNetworkReply::NetworkError;
-    static const std::pair<std::initializer_list<Error>, QStringView> Words[] = {
-        {{Error::ConnectionRefusedError}, u"サーバーに接続を断られました。"},
-        {{Error::RemoteHostClosedError}, u"サーバーが応答せずに接続を閉じました。"},
-        {{Error::HostNotFoundError}, u"サーバーが見つかりません。"},
-        {{Error::SslHandshakeFailedError}, u"安全な接続（TLS）を確立できません。"},
-        {{Error::ProxyConnectionRefusedError, Error::ProxyConnectionClosedError, Error::ProxyNotFoundError,
-          Error::ProxyTimeoutError, Error::ProxyAuthenticationRequiredError},
-         u"プロキシーを通して接続できません。"},
-        {{Error::TemporaryNetworkFailureError, Error::NetworkSessionFailedError},
-         u"ネットワークにつながっていません。"},
+    constexpr QStringView Proxy = u"プロキシーを通して接続できません。";
+    constexpr QStringView Offline = u"ネットワークにつながっていません。";
+    static constexpr std::pair<Error, QStringView> Words[] = {
+        {Error::ConnectionRefusedError, u"サーバーに接続を断られました。"},
+        {Error::RemoteHostClosedError, u"サーバーが応答せずに接続を閉じました。"},
+        {Error::HostNotFoundError, u"サーバーが見つかりません。"},
+        {Error::SslHandshakeFailedError, u"安全な接続（TLS）を確立できません。"},
+        {Error::ProxyConnectionRefusedError, Proxy},
+        {Error::ProxyConnectionClosedError, Proxy},
+        {Error::ProxyNotFoundError, Proxy},
+        {Error::ProxyTimeoutError, Proxy},
+        {Error::ProxyAuthenticationRequiredError, Proxy},
+        {Error::TemporaryNetworkFailureError, Offline},
+        {Error::NetworkSessionFailedError, Offline},
     };
-    for (const auto &[errors, words] : Words) {
-        if (std::find(errors.begin(), errors.end(), reply->error()) != errors.end())
+    for (const auto &[error, words] : Words) {
+        if (error == reply->error())
             return words.toString();
     }
     return u"接続できませんでした（"_s + reply->errorString() + u"）。"_s;
