@@ -1,4 +1,5 @@
 #include "app/commandline.h"
+#include "app/endsignals.h"
 #include "app/singlecopy.h"
 #include "app/windowsystemstart.h"
 #include "lanvoro/uiconfig.h"
@@ -96,6 +97,12 @@ int main(int argc, char **argv)
                       {systemClock(), OpenUrl, LoadTimeoutMs, systemNetworkAccess, LinkCheckTimeoutMs});
     if (!window.runLoadStep())
         return 0;
+    EndSignals endSignals([&window] {
+        window.close();
+        QCoreApplication::quit(); // also ends a dialog that is open
+    });
     window.show();
-    return app.exec();
+    const int status = app.exec();
+    // As a shell shows a program that a signal ended.
+    return endSignals.received() != 0 ? 128 + endSignals.received() : status;
 }

@@ -1,11 +1,13 @@
 // The built program, started the way a user starts it from a terminal: the command line and a start
-// without a display answer without a window, and a working folder serves one running copy at a time.
+// without a display answer without a window, a working folder serves one running copy at a time, and
+// the signals that end a session end the program as its close box does.
 
 #include "storage/settingsfile.h"
 #include "storage/workingfolderlock.h"
 #include "tests/support/testenvironment.h"
 #include "tests/support/testfiles.h"
 
+#include <csignal>
 #include <memory>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -76,6 +78,15 @@ public:
         return true;
     }
 
+    // Sends `signal` and waits for the end; false if the copy keeps running.
+    bool endWith(int signal)
+    {
+        ::kill(static_cast<pid_t>(m_pid), signal);
+        return m_process.waitForFinished(StartMs);
+    }
+    QProcess::ExitStatus exitStatus() const { return m_process.exitStatus(); }
+    int exitCode() const { return m_process.exitCode(); }
+
     void kill()
     {
         if (m_process.state() == QProcess::NotRunning)
@@ -100,6 +111,18 @@ qint64 lockHolder(const QString &folder)
         .toLongLong();
 }
 
+// Whether the process has a handler of its own for `signal` (Linux names the caught signals in its
+// status file as a hexadecimal mask).
+bool catches(qint64 pid, int signal)
+{
+    const QList<QByteArray> lines = readFile(u"/proc/%1/status"_s.arg(pid)).split('\n');
+    for (const QByteArray &line : lines) {
+        if (line.startsWith("SigCgt:"))
+            return (line.mid(7).trimmed().toULongLong(nullptr, 16) >> (signal - 1)) & 1U;
+    }
+    return false;
+}
+
 QStringList folderEntries(const QString &folder)
 {
     return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
@@ -119,6 +142,8 @@ private Q_SLOTS:
     void heldFolderIsLeftUntouched();
     void killedCopyDoesNotBlockTheFolder();
     void copiesInTwoFolders();
+    void endingSignalSavesTheSettings_data();
+    void endingSignalSavesTheSettings();
 };
 
 void TestProgram::commandLine_data()
@@ -257,6 +282,38 @@ void TestProgram::copiesInTwoFolders()
     QVERIFY(inSecond.running());
     QVERIFY2(!inFirst.err().contains(AlreadyRunning) && !inSecond.err().contains(AlreadyRunning),
              qPrintable(inFirst.err() + inSecond.err()));
+}
+
+void TestProgram::endingSignalSavesTheSettings_data()
+{
+    QTest::addColumn<int>("signal");
+    QTest::newRow("SIGTERM, the session ends") << SIGTERM;
+    QTest::newRow("SIGHUP, the terminal goes") << SIGHUP;
+    QTest::newRow("SIGINT, Ctrl+C") << SIGINT;
+}
+
+// A copy at its main window, asked by a signal to end, saves its settings as its close box would (the
+// file gains the line the program writes for the https box) and gives the folder back.
+void TestProgram::endingSignalSavesTheSettings()
+{
+    QFETCH(int, signal);
+    QTemporaryDir folder;
+    const QString settings = QDir(folder.path()).filePath(u"LanvoroSettings.txt"_s);
+    const QByteArray started = "Left |  0\r\nTop |  0\r\ntxtUrl | http://127.0.0.1:1/\r\nchkBr |  1\r\n"
+                               "a8matimage | A\r\na8mattext | B\r\na8matmail | C\r\n"
+                               "kakunin | 09080705032420\r\nkakuninNext | 0\r\n";
+    QVERIFY(writeFile(settings, started));
+
+    RunningCopy copy(folder.path());
+    QVERIFY(copy.started());
+    QTRY_VERIFY2_WITH_TIMEOUT(catches(copy.pid(), signal), qPrintable(copy.err()), StartMs);
+    QVERIFY(copy.endWith(signal));
+    QCOMPARE(copy.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(copy.exitCode(), 128 + signal);
+    const QByteArray saved = readFile(settings);
+    QVERIFY2(saved.startsWith("Left |  0\r\n") && saved.contains("\r\nHttpsImages | 0\r\n"),
+             saved.constData());
+    QVERIFY(!folderEntries(folder.path()).contains(QString::fromLatin1(WorkingFolderLockName)));
 }
 
 LANVORO_TEST_CORE_MAIN(TestProgram)
