@@ -131,7 +131,8 @@ MainWindow::~MainWindow() = default;
 void MainWindow::setUpControls()
 {
     ui::setBackground(m_ui->Picture5, Qt::white);
-    ui::setBackground(m_ui->Picture6, palette().color(QPalette::Window));
+    // The desktop's window background is that of text boxes (Base); Window is the grey of dialogs.
+    ui::setBackground(m_ui->Picture6, palette().color(QPalette::Base));
     // The etched rule under step 4: a line in the dark shadow colour above a white one.
     ui::setBackground(m_ui->Line1, palette().color(QPalette::Shadow));
     ui::setBackground(m_ui->Line2, Qt::white);

@@ -93,6 +93,8 @@ private Q_SLOTS:
     void emojiAreDrawnInColour_data();
     void emojiAreDrawnInColour();
     void mainWindow();
+    void designedBackgrounds_data();
+    void designedBackgrounds();
     void codeStatusIsShownWhole_data();
     void codeStatusIsShownWhole();
     void reasonGivesTheCodeStatusBack_data();
@@ -184,6 +186,35 @@ void TestLayout::mainWindow()
     QVERIFY2(clipped.isEmpty(), qPrintable(clipped.join(u' ')));
     const QStringList overlapped = overlappedBy(window.findChild<QWidget *>(u"chkHttps"_s));
     QVERIFY2(overlapped.isEmpty(), qPrintable(overlapped.join(u' ')));
+}
+
+void TestLayout::designedBackgrounds_data()
+{
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<QPoint>("at");
+    QTest::addColumn<QColor>("colour");
+
+    const QPalette system = ui::lightDesignPalette();
+    QTest::newRow("left pane: white") << u"Picture5"_s << QPoint(1, 300) << QColor(Qt::white);
+    // Beside the 120-pixel logo: the colour of a text box's background, so the logo stands on white.
+    QTest::newRow("logo: window background")
+        << u"Picture6"_s << QPoint(120, 120) << system.color(QPalette::Base);
+    QTest::newRow("chosen picture's URL: button face")
+        << u"txtTextPrev"_s << QPoint(340, 24) << system.color(QPalette::Button);
+    QTest::newRow("rule under step 4: dark shadow")
+        << u"Line1"_s << QPoint(0, 0) << system.color(QPalette::Shadow);
+    QTest::newRow("rule under step 4: white below") << u"Line2"_s << QPoint(0, 0) << QColor(Qt::white);
+}
+
+void TestLayout::designedBackgrounds()
+{
+    QFETCH(QString, control);
+    QFETCH(QPoint, at);
+    QFETCH(QColor, colour);
+    Started s;
+    QVERIFY(s.started && s.exposed);
+    const QImage drawn = s.child<QWidget>(control)->grab().toImage();
+    QCOMPARE(drawn.pixelColor(at * drawn.devicePixelRatio()).name(), colour.name());
 }
 
 void TestLayout::codeStatusIsShownWhole_data()
