@@ -72,6 +72,8 @@ private Q_SLOTS:
     void mailBoxTrimsAndSelects();
     void clickSelectsTheWholeLink_data();
     void clickSelectsTheWholeLink();
+    void chosenPictureStaysChosen_data();
+    void chosenPictureStaysChosen();
     void typingInTheImageBoxSetsOffNothing();
     void grayedBrTogglesLikeAnyCheckBox();
     void tabOrder_data();
@@ -382,6 +384,50 @@ void TestMainWindow::clickSelectsTheWholeLink()
     QCOMPARE(boxText(box), text);
     QCOMPARE(allSelected(box), !text.isEmpty());
     QCOMPARE(box->window()->focusWidget(), box);
+}
+
+void TestMainWindow::chosenPictureStaysChosen_data()
+{
+    QTest::addColumn<int>("clickedRow"); // -1: below the entries
+    QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
+    QTest::addColumn<bool>("space"); // Space instead of the click
+    QTest::addColumn<int>("chosenRow");
+
+    QTest::newRow("click on another entry") << 2 << Qt::KeyboardModifiers() << false << 2;
+    QTest::newRow("click below the entries") << -1 << Qt::KeyboardModifiers() << false << 1;
+    QTest::newRow("Ctrl+click on the chosen entry")
+        << 1 << Qt::KeyboardModifiers(Qt::ControlModifier) << false << 1;
+    QTest::newRow("Ctrl+Space on the chosen entry")
+        << 1 << Qt::KeyboardModifiers(Qt::ControlModifier) << true << 1;
+}
+
+// Only another entry takes the choice: nothing a user does leaves the list with no picture chosen,
+// which would take the picture out of the next image link without a word.
+void TestMainWindow::chosenPictureStaysChosen()
+{
+    QFETCH(int, clickedRow);
+    QFETCH(Qt::KeyboardModifiers, modifiers);
+    QFETCH(bool, space);
+    QFETCH(int, chosenRow);
+    Started s;
+    QVERIFY(s.started && s.exposed);
+    const QStringList urls{u"http://a/0.jpg"_s, u"http://a/1.jpg"_s, u"http://a/2.jpg"_s};
+    s.choosePicture(urls, 1);
+    auto *list = s.child<QListWidget>(u"List1"_s);
+    QWidget *surface = list->viewport();
+    if (space) {
+        list->setFocus();
+        QTest::keyClick(surface, Qt::Key_Space, modifiers);
+    } else {
+        const QPoint at = clickedRow >= 0 ? list->visualItemRect(list->item(clickedRow)).center()
+                                          : QPoint(20, surface->height() - 4);
+        QVERIFY(!list->itemAt(at) == (clickedRow < 0));
+        QTest::mouseClick(surface, Qt::LeftButton, modifiers, at);
+    }
+    const QList<QListWidgetItem *> chosen = list->selectedItems();
+    QCOMPARE(chosen.size(), 1);
+    QCOMPARE(list->row(chosen.first()), chosenRow);
+    QCOMPARE(boxText(s.box(u"txtTextPrev"_s)), urls.at(chosenRow));
 }
 
 void TestMainWindow::typingInTheImageBoxSetsOffNothing()
