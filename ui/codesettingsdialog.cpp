@@ -2,6 +2,7 @@
 
 #include "core/a8mat.h"
 #include "ui/appearance.h"
+#include "ui/enterpressesbutton.h"
 #include "ui/escapeguard.h"
 #include "ui/messagebox.h"
 #include "ui/shell.h"
@@ -26,6 +27,7 @@ CodeSettingsDialog::CodeSettingsDialog(ProgramState &state, QPoint ownerTopLeft,
 {
     m_ui->setupUi(this);
     ui::applyLightDesign(this);
+    pressFocusedButtonWithEnter(this);
     setFixedSize(size());
     ignoreEscape(this);
     ui::applyLinkStyle(m_ui->Label1_3);

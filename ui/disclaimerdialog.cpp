@@ -2,6 +2,7 @@
 
 #include "core/kakuninstamp.h"
 #include "ui/appearance.h"
+#include "ui/enterpressesbutton.h"
 #include "ui/escapeguard.h"
 #include "ui_disclaimerdialog.h"
 
@@ -33,6 +34,7 @@ DisclaimerDialog::DisclaimerDialog(ProgramState &state, Clock clock, QWidget *pa
 {
     m_ui->setupUi(this);
     ui::applyLightDesign(this);
+    pressFocusedButtonWithEnter(this);
     ignoreEscape(this);
     ui::setBackground(m_ui->Picture1, Qt::white);
     m_ui->Label1->setFont(ui::pGothic(14.25));

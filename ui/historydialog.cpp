@@ -3,6 +3,7 @@
 #include "core/copytext.h"
 #include "storage/linkhistory.h"
 #include "ui/appearance.h"
+#include "ui/enterpressesbutton.h"
 #include "ui/historymodel.h"
 #include "ui/outputboxes.h"
 #include "ui_historydialog.h"
@@ -35,6 +36,7 @@ HistoryDialog::HistoryDialog(const QString &workingDirectory, HistoryDependencie
 {
     m_ui->setupUi(this);
     ui::applyLightDesign(this);
+    pressFocusedButtonWithEnter(this);
     ui::setTextColour(m_ui->lblUnreadable, WarningRed);
     m_checker = new LinkChecker(std::move(dependencies.networkAccess), dependencies.checkTimeoutMs, this);
 

@@ -8,6 +8,7 @@
 #include "ui/boundedtextdelegate.h"
 #include "ui/codesettingsdialog.h"
 #include "ui/disclaimerdialog.h"
+#include "ui/enterpressesbutton.h"
 #include "ui/fittinglabel.h"
 #include "ui/historydialog.h"
 #include "ui/linebox.h"
@@ -119,6 +120,7 @@ MainWindow::MainWindow(ProgramState &state, const QString &workingDirectory,
 {
     m_ui->setupUi(this);
     ui::applyLightDesign(this);
+    pressFocusedButtonWithEnter(this);
     setFixedSize(size());
     m_loader = new PageLoader(this);
     m_previews = new PreviewWriter(m_ui->WebBrowser2, m_ui->WebBrowser3, this);

@@ -13,6 +13,9 @@
 
 #include <memory>
 #include <QAccessible>
+#include <QKeyEvent>
+#include <QPushButton>
+#include <QSignalSpy>
 #include <QTextBoundaryFinder>
 #include <set>
 
@@ -183,6 +186,8 @@ private Q_SLOTS:
     void titleBoxTellsWhatChanges();
     void helpLabelsArePressedAsLinks_data();
     void helpLabelsArePressedAsLinks();
+    void focusedButtonIsPressedWithEnter_data();
+    void focusedButtonIsPressedWithEnter();
 };
 
 void TestAccessibility::initTestCase()
@@ -498,6 +503,55 @@ void TestAccessibility::helpLabelsArePressedAsLinks()
     QVERIFY(actions && actions->actionNames().contains(QAccessibleActionInterface::pressAction()));
     actions->doAction(QAccessibleActionInterface::pressAction());
     QCOMPARE(opened, QStringList{HelpSiteBase() + page});
+}
+
+void TestAccessibility::focusedButtonIsPressedWithEnter_data()
+{
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
+    QTest::addColumn<bool>("autoRepeat");
+    QTest::addColumn<int>("presses");
+
+    const std::pair<QString, QString> buttons[] = {{u"Lanvoro"_s, u"Command6_0"_s},
+                                                   {u"GetA8mat"_s, u"Command3"_s},
+                                                   {u"frmHistory"_s, u"cmdClose"_s},
+                                                   {u"Kakunin"_s, u"Command1"_s}};
+    for (const auto &[window, button] : buttons) {
+        const QByteArray row = (window + u" "_s + button).toUtf8();
+        QTest::newRow(row + ", Return")
+            << window << button << int(Qt::Key_Return) << Qt::KeyboardModifiers() << false << 1;
+        QTest::newRow(row + ", keypad Enter") << window << button << int(Qt::Key_Enter)
+                                              << Qt::KeyboardModifiers(Qt::KeypadModifier) << false << 1;
+    }
+    QTest::newRow("Ctrl+Return") << u"Lanvoro"_s << u"Command6_0"_s << int(Qt::Key_Return)
+                                 << Qt::KeyboardModifiers(Qt::ControlModifier) << false << 0;
+    QTest::newRow("Return held down")
+        << u"Lanvoro"_s << u"Command6_0"_s << int(Qt::Key_Return) << Qt::KeyboardModifiers() << true << 0;
+}
+
+// As in the desktops' own programs, Enter presses the button that has the focus, in every window,
+// whether or not it is the window's default button.
+void TestAccessibility::focusedButtonIsPressedWithEnter()
+{
+    QFETCH(QString, window);
+    QFETCH(QString, button);
+    QFETCH(int, key);
+    QFETCH(Qt::KeyboardModifiers, modifiers);
+    QFETCH(bool, autoRepeat);
+    QFETCH(int, presses);
+    Shown shown(window);
+    QVERIFY(shown.exposed);
+    auto *pushButton = shown.window->findChild<QPushButton *>(button);
+    QVERIFY(pushButton);
+    pushButton->setFocus();
+    QSignalSpy clicked(pushButton, &QAbstractButton::clicked);
+    QKeyEvent press(QEvent::KeyPress, key, modifiers, QString(), autoRepeat);
+    QApplication::sendEvent(pushButton, &press);
+    QKeyEvent release(QEvent::KeyRelease, key, modifiers, QString(), autoRepeat);
+    QApplication::sendEvent(pushButton, &release);
+    QCOMPARE(clicked.size(), presses);
 }
 
 LANVORO_TEST_GUI_MAIN(TestAccessibility)
