@@ -5,12 +5,13 @@
 
 class QWidget;
 
-// Shows the page in the user's default web browser; returns without waiting. False when no browser
-// could be started (neither the desktop's opener nor a browser of its own is installed).
-bool OpenUrl(const QString &url);
+// Shows the page in the user's default web browser; returns without waiting. `failed` is called, at
+// once or within a few seconds, when no browser shows the page: neither the desktop's opener nor a
+// browser of its own is installed, or the opener found no browser for it or could not start one.
+void OpenUrl(const QString &url, const std::function<void()> &failed);
 
 // How a window opens a help page: OpenUrl for the user, something else where no desktop should.
-using UrlOpener = std::function<bool(const QString &url)>;
+using UrlOpener = std::function<void(const QString &url, const std::function<void()> &failed)>;
 
 // Opens the help page with `openUrl`; when that fails, a message gives the address to open by hand.
 void openHelpPage(QWidget *parent, const UrlOpener &openUrl, const QString &url);

@@ -45,10 +45,7 @@ inline Clock fixedClock()
 }
 
 // Help pages that go nowhere, as no test may start the desktop's browser; opening them succeeds.
-inline bool openNowhere(const QString &)
-{
-    return true;
-}
+inline void openNowhere(const QString &, const std::function<void()> &) {}
 
 // What the box says when a help page could not be opened.
 inline QString unopenedHelpPage(const QString &url)

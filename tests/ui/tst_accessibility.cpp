@@ -491,10 +491,8 @@ void TestAccessibility::helpLabelsArePressedAsLinks()
     QFETCH(QString, label);
     QFETCH(QString, page);
     QStringList opened;
-    Started s({}, testDependencies([&](const QString &url) {
-                  opened << url;
-                  return true;
-              }));
+    Started s({},
+              testDependencies([&](const QString &url, const std::function<void()> &) { opened << url; }));
     QVERIFY(s.started && s.exposed);
     QAccessibleInterface *link = QAccessible::queryAccessibleInterface(s.child<ClickLabel>(label));
     QCOMPARE(link->role(), QAccessible::Link);

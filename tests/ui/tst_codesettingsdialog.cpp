@@ -264,9 +264,10 @@ void TestCodeSettingsDialog::helpLabels()
     QFETCH(QString, label);
     QFETCH(bool, opens);
     QList<QUrl> opened;
-    Opened o({}, [&](const QString &url) {
+    Opened o({}, [&](const QString &url, const std::function<void()> &failed) {
         opened << QUrl(url);
-        return opens;
+        if (!opens)
+            failed();
     });
     QVERIFY(o.exposed);
     const QString page = HelpSiteBase() + u"doc002.html#idx002"_s;

@@ -23,6 +23,7 @@
 #include <QScreen>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QToolTip>
 #include <QWebEngineView>
 
@@ -80,7 +81,8 @@ private Q_SLOTS:
     void tabOrder();
     void helpLinks_data();
     void helpLinks();
-    void openUrlWithoutBrowser();
+    void openUrlTellsWhenNoBrowserShowsIt_data();
+    void openUrlTellsWhenNoBrowserShowsIt();
 };
 
 void TestMainWindow::initTestCase()
@@ -502,15 +504,24 @@ void TestMainWindow::tabOrder()
     QCOMPARE(walk(Qt::Key_Backtab, Qt::ShiftModifier), backward);
 }
 
+enum class Opening
+{
+    Opens,
+    FailsAtOnce,
+    FailsLater
+};
+
 void TestMainWindow::helpLinks_data()
 {
     QTest::addColumn<QString>("label");
     QTest::addColumn<QString>("page");
-    QTest::addColumn<bool>("opens");
-    QTest::newRow("Lanvoro サイト") << u"lblLanvoro"_s << u""_s << true;
-    QTest::newRow("操作方法") << u"Label1"_s << u"doc003.html"_s << true;
-    QTest::newRow("Lanvoro サイト, no browser") << u"lblLanvoro"_s << u""_s << false;
-    QTest::newRow("操作方法, no browser") << u"Label1"_s << u"doc003.html"_s << false;
+    QTest::addColumn<Opening>("opening");
+    QTest::newRow("Lanvoro サイト") << u"lblLanvoro"_s << u""_s << Opening::Opens;
+    QTest::newRow("操作方法") << u"Label1"_s << u"doc003.html"_s << Opening::Opens;
+    QTest::newRow("Lanvoro サイト, no browser") << u"lblLanvoro"_s << u""_s << Opening::FailsAtOnce;
+    QTest::newRow("操作方法, no browser") << u"Label1"_s << u"doc003.html"_s << Opening::FailsAtOnce;
+    QTest::newRow("操作方法, the opener finds no browser")
+        << u"Label1"_s << u"doc003.html"_s << Opening::FailsLater;
 }
 
 // A help link opens its page; when no browser can open it, a message gives the address to open by
@@ -519,22 +530,25 @@ void TestMainWindow::helpLinks()
 {
     QFETCH(QString, label);
     QFETCH(QString, page);
-    QFETCH(bool, opens);
+    QFETCH(Opening, opening);
     QList<QUrl> opened;
-    Started s({}, testDependencies([&](const QString &url) {
+    Started s({}, testDependencies([&](const QString &url, const std::function<void()> &failed) {
                   opened << QUrl(url);
-                  return opens;
+                  if (opening == Opening::FailsAtOnce)
+                      failed();
+                  else if (opening == Opening::FailsLater)
+                      QTimer::singleShot(50, failed);
               }));
     QVERIFY(s.started && s.exposed);
     auto *link = s.child<QLabel>(label);
     QCOMPARE(link->cursor().shape(), Qt::PointingHandCursor);
     ModalScript script;
-    if (!opens)
+    if (opening != Opening::Opens)
         script.selectableMessage(unopenedHelpPage(HelpSiteBase() + page));
     QTest::mouseClick(link, Qt::LeftButton, {}, QPoint(4, 4));
     QCOMPARE(opened, QList<QUrl>{QUrl(HelpSiteBase() + page)});
+    QTRY_VERIFY(script.done());
     QVERIFY2(script.failures().isEmpty(), qPrintable(script.failures()));
-    QVERIFY(script.done());
 
     // Without a configured site the pages shipped with the program are opened.
     QVERIFY(HelpSiteBase().endsWith(u'/'));
@@ -543,24 +557,56 @@ void TestMainWindow::helpLinks()
             QFile::exists(QUrl(HelpSiteBase() + (page.isEmpty() ? u"index.html"_s : page)).toLocalFile()));
 }
 
-// The program's own opener says when it could start no browser: here, where no opener of the desktop
-// and no browser can be found.
-void TestMainWindow::openUrlWithoutBrowser()
+void TestMainWindow::openUrlTellsWhenNoBrowserShowsIt_data()
 {
+    // The desktop's opener on the path, as a script: empty for none.
+    QTest::addColumn<QByteArray>("opener");
+    QTest::addColumn<bool>("failed");
+
+    QTest::newRow("no opener and no browser") << QByteArray() << true;
+    // What the opener says where it finds no browser: "no method available for opening".
+    QTest::newRow("the opener finds no browser") << QByteArray("exit 3") << true;
+    QTest::newRow("the browser cannot start") << QByteArray("exit 4") << true;
+    QTest::newRow("the opener hands the page on") << QByteArray("exit 0") << false;
+}
+
+// The program's own opener runs the desktop's opener on the address, as its one argument, and tells
+// when no browser shows the page.
+void TestMainWindow::openUrlTellsWhenNoBrowserShowsIt()
+{
+    QFETCH(QByteArray, opener);
+    QFETCH(bool, failed);
+    QTemporaryDir bin;
+    const QString ran = bin.filePath(u"ran"_s);
+    if (!opener.isEmpty()) {
+        const QString script = bin.filePath(u"xdg-open"_s);
+        // Builtins only: the path holds nothing but the opener.
+        QVERIFY(writeFile(script, "#!/bin/sh\nprintf '%s' \"$#:$1\" >\"" + QFile::encodeName(ran) + "\"\n" +
+                                      opener + "\n"));
+        QVERIFY(QFile::setPermissions(script, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    }
     const QByteArray path = qgetenv("PATH");
     const QByteArray browser = qgetenv("BROWSER");
     const QByteArray defaultBrowser = qgetenv("DEFAULT_BROWSER");
-    QTemporaryDir empty;
-    qputenv("PATH", QFile::encodeName(empty.path()));
+    qputenv("PATH", QFile::encodeName(bin.path()));
     qunsetenv("BROWSER");
     qunsetenv("DEFAULT_BROWSER");
-    const bool opened = OpenUrl(HelpSiteBase());
+    const QString page = HelpSiteBase() + u"doc003.html"_s;
+    // Shared with the callback, which may come after a failed check has ended the test function.
+    const auto failures = std::make_shared<int>(0);
+    OpenUrl(page, [failures] { ++*failures; });
     qputenv("PATH", path);
     if (!browser.isNull())
         qputenv("BROWSER", browser);
     if (!defaultBrowser.isNull())
         qputenv("DEFAULT_BROWSER", defaultBrowser);
-    QVERIFY(!opened);
+    if (!opener.isEmpty()) {
+        QTRY_COMPARE_WITH_TIMEOUT(readFile(ran), "1:" + page.toUtf8(), WebWaitMs);
+    }
+    if (failed)
+        QTRY_COMPARE_WITH_TIMEOUT(*failures, 1, WebWaitMs);
+    QTest::qWait(300); // time for the end of an opener that handed the page on, or for a second call
+    QCOMPARE(*failures, failed ? 1 : 0);
 }
 
 LANVORO_TEST_GUI_MAIN(TestMainWindow)
