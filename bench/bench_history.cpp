@@ -13,6 +13,7 @@
 #include "tests/support/windowtest.h"
 #include "ui/appearance.h"
 #include "ui/historydialog.h"
+#include "ui/mainwindow.h"
 
 #include <algorithm>
 #include <array>
@@ -26,7 +27,12 @@
 #include <QPushButton>
 #include <QTableView>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QtTest>
+
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -126,6 +132,33 @@ void OpenWindow(benchmark::State &state)
     }
 }
 BENCHMARK(OpenWindow)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+
+// The history opened from the main window's button and closed at once, as a user looks something up:
+// the time is the whole round; closed_MB is what the process keeps of the window's memory after it.
+void OpenAndCloseFromMainWindow(benchmark::State &state)
+{
+    const QTemporaryDir &folder = historyFolder();
+    uitest::writeSettings(folder, uitest::quietStart());
+    ProgramState programState;
+    MainWindow window(programState, folder.path(), uitest::testDependencies());
+    (void)window.runLoadStep();
+    window.show();
+    (void)QTest::qWaitForWindowExposed(&window);
+    auto *button = window.findChild<QPushButton *>(u"cmdHistory"_s);
+#ifdef __GLIBC__
+    malloc_trim(0); // what making the folder left free is no part of the window's memory
+#endif
+    const double before = residentMegabytes();
+    for (auto _ : state) {
+        QTimer::singleShot(0, [] {
+            if (QWidget *dialog = QApplication::activeModalWidget())
+                dialog->close();
+        });
+        state.SetIterationTime(secondsOf([&] { button->click(); }));
+    }
+    state.counters["closed_MB"] = residentMegabytes() - before;
+}
+BENCHMARK(OpenAndCloseFromMainWindow)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 
 // Typing a search word one character at a time, then taking it back: each keystroke with the table
 // drawn again. The time is that of the slowest keystroke; mean_ms is the mean.

@@ -37,6 +37,10 @@
 #include <QUrl>
 #include <QWebEngineView>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
@@ -403,12 +407,22 @@ void MainWindow::onCodeSettingsClicked()
 // The history window; its "このURLを読み込む" closes it and loads the record's product page here.
 void MainWindow::onHistoryClicked()
 {
-    HistoryDialog dialog(m_workingDirectory,
-                         {m_dependencies.networkAccess, m_dependencies.linkCheckTimeoutMs}, m_linkChecks,
-                         this);
-    if (dialog.exec() != QDialog::Accepted || dialog.urlToLoad().isEmpty())
+    QString urlToLoad;
+    {
+        HistoryDialog dialog(m_workingDirectory,
+                             {m_dependencies.networkAccess, m_dependencies.linkCheckTimeoutMs}, m_linkChecks,
+                             this);
+        if (dialog.exec() == QDialog::Accepted)
+            urlToLoad = dialog.urlToLoad();
+    }
+#ifdef __GLIBC__
+    // The window held every record of the log and its search index: give the memory they left free
+    // back to the system, so that the program is as small as before it opened.
+    malloc_trim(0);
+#endif
+    if (urlToLoad.isEmpty())
         return;
-    m_ui->txtUrl->setText(dialog.urlToLoad());
+    m_ui->txtUrl->setText(urlToLoad);
     loadCommand();
 }
 
