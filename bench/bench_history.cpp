@@ -3,6 +3,7 @@
 // link check of 500 product pages against a server on 127.0.0.1. Run it offscreen and under Xvfb
 // (QT_QPA_PLATFORM=xcb): the offscreen platform hides part of the drawing cost.
 
+#include "core/freedmemory.h"
 #include "core/linkbuilder.h"
 #include "storage/cp932.h"
 #include "storage/linkhistory.h"
@@ -29,10 +30,6 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
-
-#ifdef __GLIBC__
-#include <malloc.h>
-#endif
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -145,9 +142,7 @@ void OpenAndCloseFromMainWindow(benchmark::State &state)
     window.show();
     (void)QTest::qWaitForWindowExposed(&window);
     auto *button = window.findChild<QPushButton *>(u"cmdHistory"_s);
-#ifdef __GLIBC__
-    malloc_trim(0); // what making the folder left free is no part of the window's memory
-#endif
+    returnFreedMemory(); // what making the folder left free is no part of the window's memory
     const double before = residentMegabytes();
     for (auto _ : state) {
         QTimer::singleShot(0, [] {

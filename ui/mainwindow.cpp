@@ -1,6 +1,7 @@
 #include "ui/mainwindow.h"
 
 #include "core/copytext.h"
+#include "core/freedmemory.h"
 #include "core/imageharvest.h"
 #include "core/linkbuilder.h"
 #include "core/webstandard.h"
@@ -36,10 +37,6 @@
 #include <QToolTip>
 #include <QUrl>
 #include <QWebEngineView>
-
-#ifdef __GLIBC__
-#include <malloc.h>
-#endif
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -415,11 +412,8 @@ void MainWindow::onHistoryClicked()
         if (dialog.exec() == QDialog::Accepted)
             urlToLoad = dialog.urlToLoad();
     }
-#ifdef __GLIBC__
-    // The window held every record of the log and its search index: give the memory they left free
-    // back to the system, so that the program is as small as before it opened.
-    malloc_trim(0);
-#endif
+    // The window held every record of the log and its search index.
+    returnFreedMemory();
     if (urlToLoad.isEmpty())
         return;
     m_ui->txtUrl->setText(urlToLoad);

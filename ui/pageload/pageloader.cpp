@@ -2,6 +2,7 @@
 
 #include "core/browserswitches.h"
 #include "core/browserurl.h"
+#include "core/freedmemory.h"
 
 #include <algorithm>
 #include <QEventLoop>
@@ -22,10 +23,6 @@
 #include <QWebEngineSettings>
 #include <QWebEngineView>
 #include <utility>
-
-#ifdef __GLIBC__
-#include <malloc.h>
-#endif
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -260,11 +257,9 @@ void PageLoader::deleteRetiredPages()
         delete view;
         delete page;
     }
-#ifdef __GLIBC__
-    // Reading a large page passes its HTML through several copies; give the memory they left free
-    // back to the system, so that the program between loads is as small as before them.
-    malloc_trim(0);
-#endif
+    // Reading a large page passes its HTML through several copies: between loads the program is
+    // as small as before them.
+    returnFreedMemory();
 }
 
 LoadOutcome PageLoader::load(const QString &urlText, int timeoutMs)
