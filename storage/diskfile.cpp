@@ -15,10 +15,40 @@ namespace {
 
 // Stands for "the bytes read back differ from those written" among the system's error numbers.
 constexpr int ContentMismatch = -1;
+// Stands for "a named pipe, socket or device has the file's name".
+constexpr int NotRegularFile = -2;
 
 QString causeOf(int error)
 {
-    return error == ContentMismatch ? fileMismatchCause() : fileErrorCause(error);
+    switch (error) {
+    case ContentMismatch:
+        return fileMismatchCause();
+    case NotRegularFile:
+        return notRegularFileCause();
+    default:
+        return fileErrorCause(error);
+    }
+}
+
+// Opens without waiting: a named pipe that nobody writes into (or reads from) would hold the open,
+// and every read or write after it, for ever. Only files and folders pass; a folder fails at the
+// first read or write with the system's own words.
+int openFileOnly(const QByteArray &name, int flags, int &error)
+{
+    const int fd = ::open(name.constData(), flags | O_NONBLOCK | O_CLOEXEC, 0666);
+    if (fd < 0) {
+        error = errno == ENXIO ? NotRegularFile : errno; // a pipe without a reader
+        return -1;
+    }
+    struct stat info = {};
+    if (::fstat(fd, &info) != 0 || !(S_ISREG(info.st_mode) || S_ISDIR(info.st_mode))) {
+        error = NotRegularFile;
+        ::close(fd);
+        return -1;
+    }
+    // Back to waiting reads and writes: a file on a slow disk may well take its time.
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    return fd;
 }
 
 DiskFailure failure(int error)
@@ -213,9 +243,10 @@ private:
 
 DiskFailure readWholeFile(const QString &path, QByteArray &bytes)
 {
-    const Descriptor file(::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC));
+    int openError = 0;
+    const Descriptor file(openFileOnly(QFile::encodeName(path), O_RDONLY, openError));
     if (!file.isOpen())
-        return notOpened(errno);
+        return notOpened(openError);
     if (const int error = readToEnd(file.get(), bytes))
         return failure(error);
     return {};
@@ -246,12 +277,13 @@ DiskFailure replaceWholeFile(const QString &path, QByteArrayView bytes)
 DiskFailure appendWhole(const QString &path, QByteArrayView bytes)
 {
     const QByteArray name = QFile::encodeName(path);
-    Descriptor file(::open(name.constData(), O_WRONLY | O_APPEND | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
+    int openError = 0;
+    Descriptor file(openFileOnly(name, O_WRONLY | O_APPEND | O_CREAT | O_EXCL, openError));
     const bool created = file.isOpen();
-    if (!created && errno == EEXIST)
-        file.reset(::open(name.constData(), O_WRONLY | O_APPEND | O_CLOEXEC));
+    if (!created && openError == EEXIST)
+        file.reset(openFileOnly(name, O_WRONLY | O_APPEND, openError));
     if (!file.isOpen())
-        return notOpened(errno);
+        return notOpened(openError);
     const off_t before = ::lseek(file.get(), 0, SEEK_END);
     const int error = before < 0 ? errno : appendError(file, bytes);
     if (!error)

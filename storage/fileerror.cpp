@@ -52,6 +52,11 @@ QString fileMismatchCause()
     return u"書き込んだ内容を読み返すと、書いたものと違っていました。"_s;
 }
 
+QString notRegularFileCause()
+{
+    return u"通常のファイルではありません（名前付きパイプや装置です）。"_s;
+}
+
 QString partLeftBehindNote()
 {
     return u"書きかけの部分を取り消せず、ファイルに残っています。"_s;

@@ -9,6 +9,10 @@ QString fileErrorCause(int errorNumber);
 // The cause when a file was written without an error but does not read back as written.
 QString fileMismatchCause();
 
+// The cause when the name is held by something else than a file or folder: a named pipe, a socket
+// or a device, which the program neither reads nor writes.
+QString notRegularFileCause();
+
 // Added to the cause when a failed write could not be taken back, so that part of it stays in the file.
 QString partLeftBehindNote();
 

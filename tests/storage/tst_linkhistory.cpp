@@ -21,6 +21,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QTemporaryDir>
+#include <sys/stat.h>
 
 using namespace Qt::Literals::StringLiterals;
 Q_DECLARE_METATYPE(LinkBoxes)
@@ -68,6 +69,7 @@ private Q_SLOTS:
     void linksAsTheBoxesHeldThem();
     void readsBackWhatTheLogWrites_data();
     void readsBackWhatTheLogWrites();
+    void unreadableFileIsNamedAndTheOthersRead_data();
     void unreadableFileIsNamedAndTheOthersRead();
     void noLogFolder();
 
@@ -173,13 +175,26 @@ void TestLinkHistory::readsBackWhatTheLogWrites()
     QCOMPARE(history.dateOf(history.records[0]), u"2024/02/03 04:05:07"_s);
 }
 
+void TestLinkHistory::unreadableFileIsNamedAndTheOthersRead_data()
+{
+    QTest::addColumn<bool>("pipe"); // else a folder
+    QTest::addColumn<QString>("cause");
+    QTest::newRow("a folder of the name") << false << u"同じ名前のフォルダーがあります。"_s;
+    // Nobody writes into it: reading it would wait for ever.
+    QTest::newRow("a named pipe of the name")
+        << true << u"通常のファイルではありません（名前付きパイプや装置です）。"_s;
+}
+
 void TestLinkHistory::unreadableFileIsNamedAndTheOthersRead()
 {
-    QVERIFY(QDir(m_dir->path()).mkpath(u"log/log20240109.txt"_s));
+    QFETCH(bool, pipe);
+    QFETCH(QString, cause);
+    const QString path = m_dir->filePath(u"log/log20240109.txt"_s);
+    QVERIFY(pipe ? ::mkfifo(QFile::encodeName(path).constData(), 0600) == 0 : QDir().mkpath(path));
     const LinkHistory history = ReadLinkHistory(m_dir->path());
     QCOMPARE(history.unreadable.size(), std::size_t(1));
     QCOMPARE(history.unreadable[0].name, u"log20240109.txt"_s);
-    QCOMPARE(history.unreadable[0].cause, u"同じ名前のフォルダーがあります。"_s);
+    QCOMPARE(history.unreadable[0].cause, cause);
     QCOMPARE(history.records.size(), std::size_t(8));
 }
 

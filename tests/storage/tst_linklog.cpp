@@ -5,6 +5,7 @@
 #include "tests/support/testfiles.h"
 
 #include <memory>
+#include <sys/stat.h>
 
 using namespace Qt::Literals::StringLiterals;
 Q_DECLARE_METATYPE(LinkBoxes)
@@ -129,23 +130,40 @@ void TestLinkLog::midnightStraddle()
     QVERIFY(!QFile::exists(dir.filePath(u"log/log20250101.txt"_s)));
 }
 
+enum class Blocker
+{
+    File,
+    Folder,
+    Pipe, // that nobody reads: writing into it would wait for ever
+};
+
 void TestLinkLog::failure_data()
 {
-    QTest::addColumn<QString>("blocker"); // a plain file standing where the log needs a directory
+    QTest::addColumn<QString>("blocker"); // what stands where the log needs a folder or its day's file
+    QTest::addColumn<Blocker>("kind");
     QTest::addColumn<QString>("cause");
-    QTest::newRow("log is a file") << u"log"_s << u"フォルダーのはずの場所にファイルがあります。"_s;
-    QTest::newRow("day's file is a directory") << AfternoonFile << u"同じ名前のフォルダーがあります。"_s;
+    QTest::newRow("log is a file") << u"log"_s << Blocker::File
+                                   << u"フォルダーのはずの場所にファイルがあります。"_s;
+    QTest::newRow("day's file is a directory")
+        << AfternoonFile << Blocker::Folder << u"同じ名前のフォルダーがあります。"_s;
+    QTest::newRow("day's file is a named pipe")
+        << AfternoonFile << Blocker::Pipe << u"通常のファイルではありません（名前付きパイプや装置です）。"_s;
 }
 
 void TestLinkLog::failure()
 {
     QFETCH(QString, blocker);
+    QFETCH(Blocker, kind);
     QFETCH(QString, cause);
     QTemporaryDir dir;
-    if (blocker == AfternoonFile)
-        QVERIFY(QDir(dir.path()).mkpath(AfternoonFile));
+    const QString path = dir.filePath(blocker);
+    if (kind == Blocker::Folder)
+        QVERIFY(QDir(dir.path()).mkpath(blocker));
+    else if (kind == Blocker::Pipe)
+        QVERIFY(QDir(dir.path()).mkpath(u"log"_s) &&
+                ::mkfifo(QFile::encodeName(path).constData(), 0600) == 0);
     else
-        QVERIFY(writeFile(dir.filePath(blocker), "keep"));
+        QVERIFY(writeFile(path, "keep"));
     const auto readings = std::make_shared<int>(0);
     const FileResult result =
         AppendLinkLog(dir.path(), LinkBoxes{u"a"_s, {}, {}}, clockOf({Afternoon, Afternoon}, readings));

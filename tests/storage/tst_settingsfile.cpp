@@ -493,11 +493,13 @@ enum class Setup
     MissingDirectory,
     ReadOnlyDirectory,
     ReadOnlyDirectoryWithFile,
+    PipeOfTheName,
 };
 
 namespace {
 
 const QByteArray OldContent = "Left |  42\r\n";
+const QString NotRegularCause = u"通常のファイルではありません（名前付きパイプや装置です）。"_s;
 
 // A temporary directory set up as `setup` says; its permissions are given back when it goes.
 class FailureSetup final
@@ -539,6 +541,9 @@ private:
         case Setup::ReadOnlyDirectory:
             QFile::setPermissions(root, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
             return writeFile(root + u"/probe"_s, {}) ? QString() : root;
+        case Setup::PipeOfTheName:
+            // No program writes into it: reading it would wait for ever.
+            return ::mkfifo(QFile::encodeName(settings).constData(), 0600) == 0 ? root : QString();
         }
         return root;
     }
@@ -566,6 +571,8 @@ void TestSettingsFile::loadFailure_data()
     QTest::newRow("read-only directory")
         << Setup::ReadOnlyDirectory << FileResult::Status::CreateFailed << u"を作成できませんでした。"_s
         << u"アクセスする権限がありません。"_s;
+    QTest::newRow("named pipe of the name") << Setup::PipeOfTheName << FileResult::Status::ReadFailed
+                                            << u"を読み込めませんでした。"_s << NotRegularCause;
 }
 
 void TestSettingsFile::loadFailure()
