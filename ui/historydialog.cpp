@@ -3,6 +3,7 @@
 #include "core/copytext.h"
 #include "storage/linkhistory.h"
 #include "ui/appearance.h"
+#include "ui/boundedtextdelegate.h"
 #include "ui/enterpressesbutton.h"
 #include "ui/historymodel.h"
 #include "ui/outputboxes.h"
@@ -17,8 +18,6 @@
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
-
-const QColor WarningRed(192, 0, 0);
 
 // The widest text a column shows, with room around it.
 int columnWidth(const QFontMetrics &metrics, QStringView sample)
@@ -37,7 +36,7 @@ HistoryDialog::HistoryDialog(const QString &workingDirectory, HistoryDependencie
     m_ui->setupUi(this);
     ui::applyLightDesign(this);
     pressFocusedButtonWithEnter(this);
-    ui::setTextColour(m_ui->lblUnreadable, WarningRed);
+    ui::setTextColour(m_ui->lblUnreadable, ui::NoteRed);
     m_checker = new LinkChecker(std::move(dependencies.networkAccess), dependencies.checkTimeoutMs, this);
 
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);
@@ -73,6 +72,8 @@ void HistoryDialog::setUpTable()
     columns->setHighlightSections(false);
     columns->setSectionResizeMode(QHeaderView::Interactive);
     columns->setSectionResizeMode(HistoryModel::TitleColumn, QHeaderView::Stretch);
+    // A title may be megabytes long; the style would lay it out whole for every row it draws.
+    table->setItemDelegateForColumn(HistoryModel::TitleColumn, new BoundedTextDelegate(table));
     const QFontMetrics metrics = fontMetrics();
     table->setColumnWidth(HistoryModel::DateColumn, columnWidth(metrics, u"2024/05/06 07:08:09"));
     table->setColumnWidth(HistoryModel::UrlColumn,
@@ -86,9 +87,9 @@ void HistoryDialog::connectControls()
     connect(m_ui->txtSearch, &QLineEdit::textChanged, this, &HistoryDialog::onSearchChanged);
     connect(m_ui->tblHistory->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             &HistoryDialog::updateButtons);
-    connect(m_ui->cmdCopyImage, &QPushButton::clicked, this, [this] { copyLink(LinkKind::Image); });
-    connect(m_ui->cmdCopyText, &QPushButton::clicked, this, [this] { copyLink(LinkKind::Text); });
-    connect(m_ui->cmdCopyMail, &QPushButton::clicked, this, [this] { copyLink(LinkKind::Mail); });
+    connect(m_ui->cmdCopyImage, &QPushButton::clicked, this, [this] { copyLink(CopyButton::Image); });
+    connect(m_ui->cmdCopyText, &QPushButton::clicked, this, [this] { copyLink(CopyButton::Text); });
+    connect(m_ui->cmdCopyMail, &QPushButton::clicked, this, [this] { copyLink(CopyButton::Mail); });
     connect(m_ui->cmdLoadUrl, &QPushButton::clicked, this, &HistoryDialog::onLoadUrlClicked);
     connect(m_ui->cmdCheck, &QPushButton::clicked, this, &HistoryDialog::onCheckClicked);
     connect(m_ui->cmdStopCheck, &QPushButton::clicked, this, &HistoryDialog::onStopClicked);
@@ -122,15 +123,22 @@ void HistoryDialog::showUnreadable()
     QLabel *line = m_ui->lblUnreadable;
     line->setToolTip(files.join(u'\n'));
     line->setAccessibleDescription(m_unreadableText);
-    line->setText(line->fontMetrics().elidedText(m_unreadableText, Qt::ElideRight, line->width()));
     line->setMinimumWidth(1);
     line->show();
+    elideUnreadable();
 }
 
 void HistoryDialog::resizeEvent(QResizeEvent *event)
 {
     QDialog::resizeEvent(event);
-    showUnreadable();
+    elideUnreadable();
+}
+
+void HistoryDialog::elideUnreadable()
+{
+    QLabel *line = m_ui->lblUnreadable;
+    if (!m_unreadableText.isEmpty())
+        line->setText(line->fontMetrics().elidedText(m_unreadableText, Qt::ElideRight, line->width()));
 }
 
 int HistoryDialog::selectedRow() const
@@ -143,9 +151,9 @@ void HistoryDialog::updateButtons()
 {
     const int row = selectedRow();
     const bool chosen = row >= 0;
-    m_ui->cmdCopyImage->setEnabled(chosen && !m_model->link(row, LinkKind::Image).isEmpty());
-    m_ui->cmdCopyText->setEnabled(chosen && !m_model->link(row, LinkKind::Text).isEmpty());
-    m_ui->cmdCopyMail->setEnabled(chosen && !m_model->link(row, LinkKind::Mail).isEmpty());
+    m_ui->cmdCopyImage->setEnabled(chosen && m_model->holds(row, LinkKind::Image));
+    m_ui->cmdCopyText->setEnabled(chosen && m_model->holds(row, LinkKind::Text));
+    m_ui->cmdCopyMail->setEnabled(chosen && m_model->holds(row, LinkKind::Mail));
     m_ui->cmdLoadUrl->setEnabled(chosen && !m_model->checkKey(row).isEmpty());
     const bool checking = m_checker->isRunning();
     m_ui->cmdCheck->setEnabled(!checking && m_model->rowCount() > 0);
@@ -164,28 +172,12 @@ void HistoryDialog::onSearchChanged(const QString &text)
     updateButtons();
 }
 
-void HistoryDialog::copyLink(LinkKind kind)
+// The record's link as the main window's copy button of that link gives it.
+void HistoryDialog::copyLink(CopyButton button)
 {
     const int row = selectedRow();
-    if (row < 0)
-        return;
-    const QString link = m_model->link(row, kind);
-    LinkBoxes boxes;
-    CopyButton button = CopyButton::Image;
-    switch (kind) {
-    case LinkKind::Image:
-        boxes.imageLink = link;
-        break;
-    case LinkKind::Text:
-        boxes.textLink = link;
-        button = CopyButton::Text;
-        break;
-    case LinkKind::Mail:
-        boxes.mailLink = link;
-        button = CopyButton::Mail;
-        break;
-    }
-    putOnClipboard(copyText(button, boxes, BrState::Unchecked));
+    if (row >= 0)
+        putOnClipboard(copyText(button, m_model->links(row), BrState::Unchecked));
 }
 
 void HistoryDialog::onLoadUrlClicked()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/copytext.h"
 #include "core/linkcheck.h"
 #include "core/logrecord.h"
 #include "ui/linkchecker.h"
@@ -52,9 +53,10 @@ private:
     void connectControls();
     void showCount();
     void showUnreadable();
+    void elideUnreadable();
     void updateButtons();
     int selectedRow() const;
-    void copyLink(LinkKind kind);
+    void copyLink(CopyButton button);
     void endCheck(const QString &barFormat);
 
     std::unique_ptr<Ui::HistoryDialog> m_ui;

@@ -1,6 +1,7 @@
 #include "ui/historymodel.h"
 
 #include "core/webstandard.h"
+#include "ui/appearance.h"
 
 #include <algorithm>
 #include <array>
@@ -22,7 +23,7 @@ QColor stateColour(LinkState state)
     case LinkState::Valid:
         return {0, 110, 40};
     case LinkState::Gone:
-        return {192, 0, 0};
+        return ui::NoteRed;
     case LinkState::Moved:
         return {160, 80, 0};
     case LinkState::Unreachable:
@@ -59,8 +60,12 @@ HistoryModel::HistoryModel(LinkHistory history, const LinkChecks &checks, QObjec
     : QAbstractTableModel(parent), m_history(std::move(history)), m_checks(checks)
 {
     m_index.reserve(recordCount(), recordCount() * 128);
-    for (const LogRecord &record : m_history.records)
+    m_keys.reserve(m_history.records.size());
+    for (const LogRecord &record : m_history.records) {
         m_index.add({record.title.in(m_history.text), record.productUrl});
+        QString key = TrimBlank(record.productUrl);
+        m_keys.push_back(key.size() == record.productUrl.size() ? record.productUrl : std::move(key));
+    }
     m_shown = m_index.matching({});
 }
 
@@ -148,6 +153,7 @@ void HistoryModel::setSearch(QStringView text)
 {
     beginResetModel();
     m_shown = m_index.matching(text);
+    m_hasShownResults.reset();
     endResetModel();
 }
 
@@ -162,11 +168,6 @@ QString HistoryModel::link(int row, LinkKind kind) const
     const LogRecord &record = shownRecord(row);
     const std::size_t k = std::size_t(kind);
     return record.held[k] ? linkText(m_history.text, record.links[k]) : QString();
-}
-
-QString HistoryModel::checkKey(int row) const
-{
-    return TrimBlank(shownRecord(row).productUrl);
 }
 
 QStringList HistoryModel::shownUrls() const
@@ -198,19 +199,19 @@ void HistoryModel::checkDone(const QString &url)
 // The view asks again only for the cells it shows.
 void HistoryModel::checkColumnChanged()
 {
+    m_hasShownResults.reset();
     if (rowCount() > 0)
         Q_EMIT dataChanged(index(0, CheckColumn), index(rowCount() - 1, CheckColumn));
 }
 
 bool HistoryModel::hasShownResults() const
 {
-    if (m_checks.isEmpty())
-        return false;
-    for (int row = 0; row < rowCount(); ++row) {
-        if (m_checks.contains(checkKey(row)))
-            return true;
-    }
-    return false;
+    if (!m_hasShownResults)
+        m_hasShownResults =
+            !m_checks.isEmpty() && std::any_of(m_shown.begin(), m_shown.end(), [this](qsizetype record) {
+                return m_checks.contains(m_keys[std::size_t(record)]);
+            });
+    return *m_hasShownResults;
 }
 
 QString HistoryModel::checkReport() const

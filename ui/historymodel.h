@@ -1,9 +1,11 @@
 #pragma once
 
+#include "core/linkbuilder.h"
 #include "core/linkcheck.h"
 #include "core/textsearch.h"
 #include "storage/linkhistory.h"
 
+#include <optional>
 #include <QAbstractTableModel>
 #include <QSet>
 #include <QString>
@@ -46,8 +48,14 @@ public:
 
     // The record's link as its box held it (CR LF); "" when the record does not hold it.
     QString link(int row, LinkKind kind) const;
+    bool holds(int row, LinkKind kind) const { return shownRecord(row).held[std::size_t(kind)]; }
+    // The three links, as the main window's boxes held them.
+    LinkBoxes links(int row) const
+    {
+        return {link(row, LinkKind::Image), link(row, LinkKind::Text), link(row, LinkKind::Mail)};
+    }
     // The product URL, blanks at its ends trimmed: the key of its check.
-    QString checkKey(int row) const;
+    const QString &checkKey(int row) const { return m_keys[m_shown[std::size_t(row)]]; }
     // The distinct product URLs of the shown records, in the order shown.
     QStringList shownUrls() const;
 
@@ -68,5 +76,8 @@ private:
     const LinkChecks &m_checks;
     SearchIndex m_index;
     std::vector<qsizetype> m_shown; // indexes into m_history.records, ascending
+    std::vector<QString> m_keys;    // the check key of each record
     QSet<QString> m_checking;
+    // Worked out when first asked; forgotten when the shown rows or the check results change.
+    mutable std::optional<bool> m_hasShownResults;
 };
