@@ -195,3 +195,15 @@ QStringList HarvestImageUrls(QStringView html, ImageSchemes schemes)
     scan(html, harvester);
     return harvester.takeResult();
 }
+
+QStringList picturesTaken(const QStringList &harvested, ImageSchemes schemes)
+{
+    if (schemes == ImageSchemes::HttpAndHttps)
+        return harvested;
+    QStringList taken;
+    for (const QString &url : harvested) {
+        if (isAccepted(url, schemes))
+            taken << url;
+    }
+    return taken;
+}

@@ -10,6 +10,26 @@ QString lineBreaksAsLineFeeds(QStringView text)
     return out;
 }
 
+namespace {
+
+bool breaksOnlyWithCrLf(QStringView text)
+{
+    for (qsizetype at = 0; at < text.size(); ++at) {
+        if (text[at] == u'\r' && (at + 1 == text.size() || text[at + 1] != u'\n'))
+            return false;
+        if (text[at] == u'\n' && (at == 0 || text[at - 1] != u'\r'))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+QString crLfText(const QString &text)
+{
+    return breaksOnlyWithCrLf(text) ? text : lineFeedsAsCrLf(lineBreaksAsLineFeeds(text));
+}
+
 QString lineFeedsAsCrLf(QStringView text)
 {
     QString out = text.toString();

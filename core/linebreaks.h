@@ -10,3 +10,6 @@
 QString lineBreaksAsLineFeeds(QStringView text);
 // Every LF becomes CR LF.
 QString lineFeedsAsCrLf(QStringView text);
+// Every line break (CR LF, a lone LF, a lone CR) as CR LF; a text already in that form comes back
+// as it is, without a copy.
+QString crLfText(const QString &text);

@@ -2,7 +2,6 @@
 
 #include <QHash>
 #include <QString>
-#include <QStringView>
 #include <QUrl>
 
 // What the link check found at a product page.

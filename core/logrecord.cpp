@@ -212,7 +212,7 @@ std::vector<LogRecord> parseLinkLog(QStringView text)
 
 QString linkText(QStringView text, TextSpan span)
 {
-    return lineFeedsAsCrLf(lineBreaksAsLineFeeds(span.in(text)));
+    return crLfText(span.in(text).toString());
 }
 
 std::optional<QString> redirectTarget(QStringView link)

@@ -18,7 +18,6 @@ public:
     void reserve(qsizetype entries, qsizetype characters);
     // Adds the next entry.
     void add(std::initializer_list<QStringView> fields);
-    qsizetype size() const { return qsizetype(m_starts.size()); }
 
     // The entries, in the order they were added, that hold the query within one field; all of them
     // when the query folds to nothing.

@@ -28,6 +28,9 @@ void checkBoth(const QString &html)
 {
     check(html, ImageSchemes::Http);
     check(html, ImageSchemes::HttpAndHttps);
+    if (picturesTaken(HarvestImageUrls(html, ImageSchemes::HttpAndHttps), ImageSchemes::Http) !=
+        HarvestImageUrls(html, ImageSchemes::Http))
+        fuzzinput::fail("the http pictures taken from the https harvest differ");
 }
 
 } // namespace

@@ -24,13 +24,17 @@ namespace {
 
 constexpr auto LogoResource = ":/lanvoro/lanvoro.svg";
 
-QPixmap renderLogo(int size, qreal devicePixelRatio)
+void loadLogo(QSvgRenderer &renderer)
 {
     initResources();
+    renderer.load(QString::fromLatin1(LogoResource));
+}
+
+QPixmap renderLogo(QSvgRenderer &renderer, int size, qreal devicePixelRatio)
+{
     const int pixels = qRound(size * devicePixelRatio);
     QPixmap pixmap(pixels, pixels);
     pixmap.fill(Qt::transparent);
-    QSvgRenderer renderer(QString::fromLatin1(LogoResource));
     QPainter painter(&pixmap);
     renderer.render(&painter);
     painter.end();
@@ -109,15 +113,19 @@ void applyLightDesign(QWidget *window)
 
 QIcon programIcon()
 {
+    QSvgRenderer logo;
+    loadLogo(logo);
     QIcon icon;
     for (const int size : {16, 22, 24, 32, 48, 64, 128, 256})
-        icon.addPixmap(renderLogo(size, 1.0));
+        icon.addPixmap(renderLogo(logo, size, 1.0));
     return icon;
 }
 
 QPixmap logoPixmap(int size, qreal devicePixelRatio)
 {
-    return renderLogo(size, devicePixelRatio);
+    QSvgRenderer logo;
+    loadLogo(logo);
+    return renderLogo(logo, size, devicePixelRatio);
 }
 
 void applyLinkStyle(QLabel *label)

@@ -37,6 +37,9 @@ void applyLightDesign(QWidget *window);
 void applyLinkStyle(QLabel *label);
 // Red and right-aligned: the "code not set" warnings.
 void applyWarningStyle(QLabel *label);
+// The dark red of headings and notes that call for attention (not the pure red of the warnings).
+inline constexpr QColor NoteRed(192, 0, 0);
+
 void setTextColour(QWidget *widget, const QColor &colour);
 void setBackground(QWidget *widget, const QColor &colour);
 

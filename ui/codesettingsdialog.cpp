@@ -15,7 +15,6 @@ using namespace Qt::Literals::StringLiterals;
 namespace {
 
 constexpr int OwnerOffset = 300 / TwipsPerPixel;
-const QColor DarkRed(192, 0, 0);
 
 } // namespace
 
@@ -31,7 +30,7 @@ CodeSettingsDialog::CodeSettingsDialog(ProgramState &state, QPoint ownerTopLeft,
     setFixedSize(size());
     ignoreEscape(this);
     ui::applyLinkStyle(m_ui->Label1_3);
-    ui::setTextColour(m_ui->Label4, DarkRed);
+    ui::setTextColour(m_ui->Label4, ui::NoteRed);
     for (QLabel *caption : {m_ui->Label1_0, m_ui->Label1_1, m_ui->Label1_2})
         caption->adjustSize();
 

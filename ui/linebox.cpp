@@ -228,7 +228,7 @@ QMenu *LineBox::createStandardContextMenu()
         [this] { replaceSelection({}, Edit::Kind::Other); });
     menu->addSeparator();
     add("Select All", QKeySequence::SelectAll, "select-all",
-        !m_text.isEmpty() && selectedText().size() != m_text.size(), &LineBox::selectAll);
+        !m_text.isEmpty() && std::abs(m_cursor - m_anchor) != m_text.size(), &LineBox::selectAll);
     return menu;
 }
 
@@ -487,7 +487,7 @@ bool LineBox::handleKey(QKeyEvent *event)
         break;
     case Op::NextChar:
     case Op::PreviousChar:
-        stepCursor(action->op == Op::NextChar, Mode::SkipCharacters, select);
+        stepCursor(action->op == Op::NextChar, select);
         break;
     case Op::NextWord:
     case Op::PreviousWord:
@@ -517,13 +517,14 @@ bool LineBox::handleKey(QKeyEvent *event)
 
 // An arrow key moves by a grapheme; with a selection and no Shift, it ends the selection at its edge,
 // as in QLineEdit.
-void LineBox::stepCursor(bool forward, QTextLayout::CursorMode mode, bool select)
+void LineBox::stepCursor(bool forward, bool select)
 {
     if (!select && hasSelectedText()) {
         moveCursor(forward ? std::max(m_cursor, m_anchor) : std::min(m_cursor, m_anchor), false);
         return;
     }
-    moveCursor(forward ? nextPosition(m_cursor, mode) : previousPosition(m_cursor, mode), select);
+    constexpr auto ByGrapheme = QTextLayout::SkipCharacters;
+    moveCursor(forward ? nextPosition(m_cursor, ByGrapheme) : previousPosition(m_cursor, ByGrapheme), select);
 }
 
 // Backspace takes back the last character typed, a letter's mark alone included; Delete and the

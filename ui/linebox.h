@@ -118,7 +118,7 @@ private:
     };
 
     bool handleKey(QKeyEvent *event);
-    void stepCursor(bool forward, QTextLayout::CursorMode mode, bool select);
+    void stepCursor(bool forward, bool select);
     void initStyleOption(QStyleOptionFrame *option) const;
     QRect textRect() const;
     qreal textTop() const;

@@ -340,13 +340,8 @@ QString MainWindow::MakeImageTag() const
     const QList<QListWidgetItem *> selected = m_ui->List1->selectedItems();
     const std::optional<QString> picture =
         selected.isEmpty() ? std::nullopt : std::optional<QString>(selected.first()->text());
-    QString width;
-    for (int i = 0; i < OptionCount; ++i) {
-        const QAbstractButton *option = m_divSizeGroup->button(i);
-        if (option->isChecked())
-            width = option->text();
-    }
-    return ::MakeImageTag(picture, width);
+    const QAbstractButton *option = m_divSizeGroup->checkedButton(); // the group is exclusive
+    return ::MakeImageTag(picture, option ? option->text() : QString());
 }
 
 void MainWindow::onCreateClicked()
@@ -456,10 +451,13 @@ void MainWindow::showLoadStatus(const QString &caption, const QString &reason)
 void MainWindow::showLoadOutcome(const LoadOutcome &outcome)
 {
     showLoadStatus(statusCaption(outcome.result), failureReason(outcome, m_dependencies.loadTimeoutMs));
-    m_pageHtml = outcome.result == PageLoad::Completed ? std::optional<QString>(outcome.html) : std::nullopt;
+    // Harvested with https once, so that the box can change the list without the page.
+    LoadDisplay display = loadDisplay(outcome, ImageSchemes::HttpAndHttps);
+    m_pagePictures = outcome.result == PageLoad::Completed ? std::optional(display.pictures) : std::nullopt;
+    display.pictures = picturesTaken(display.pictures, imageSchemes());
     // Emptying the list is no choice of the user's: the previews keep the picture chosen before.
     const QSignalBlocker quietList(m_ui->List1);
-    showLoadDisplay(loadDisplay(outcome, imageSchemes()), m_ui->txtTitle, m_ui->List1);
+    showLoadDisplay(display, m_ui->txtTitle, m_ui->List1);
 }
 
 ImageSchemes MainWindow::imageSchemes() const
@@ -467,14 +465,14 @@ ImageSchemes MainWindow::imageSchemes() const
     return m_ui->chkHttps->isChecked() ? ImageSchemes::HttpAndHttps : ImageSchemes::Http;
 }
 
-// The list of the page shown is made again from its HTML, as a load would make it, and the title
-// stays as the user left it: no entry is selected afterwards and the previews keep their picture.
+// The list of the page shown is made again, as a load would make it, and the title stays as the
+// user left it: no entry is selected afterwards and the previews keep their picture.
 void MainWindow::onChkHttpsToggled()
 {
-    if (!m_pageHtml)
+    if (!m_pagePictures)
         return;
     const QSignalBlocker quietList(m_ui->List1);
-    showLoadDisplay({std::nullopt, HarvestImageUrls(*m_pageHtml, imageSchemes())}, m_ui->txtTitle,
+    showLoadDisplay({std::nullopt, picturesTaken(*m_pagePictures, imageSchemes())}, m_ui->txtTitle,
                     m_ui->List1);
 }
 

@@ -110,9 +110,9 @@ private:
     QRect m_statusBarGeometry;      // as designed; it grows upwards for a code status of two lines
     PageLoader *m_loader = nullptr; // the hidden browser WebBrowser1
     PreviewWriter *m_previews = nullptr;
-    // The HTML of the page whose pictures List1 shows, read again when chkHttps changes; nullopt while
-    // the list belongs to no page (before the first load, after a failed one).
-    std::optional<QString> m_pageHtml;
+    // The pictures of the page List1 shows, https ones included, taken again when chkHttps changes;
+    // nullopt while the list belongs to no page (before the first load, after a failed one).
+    std::optional<QStringList> m_pagePictures;
     // The position as the settings gave it: written back unchanged while the window stands there.
     TwipsPosition m_position;
     LinkChecks m_linkChecks;         // found by the history window's link checks, kept for the run

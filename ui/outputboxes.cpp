@@ -20,7 +20,10 @@ bool putOnClipboard(const QString &text)
 
 void trimAndSelectAll(TextBox *box)
 {
-    box->setText(TrimBlank(box->text()));
+    const QString text = box->text();
+    const QString trimmed = TrimBlank(text);
+    if (trimmed.size() != text.size()) // only the ends go
+        box->setText(trimmed);
     if (!box->document()->isEmpty())
         box->selectAll();
 }

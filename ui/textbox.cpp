@@ -94,20 +94,6 @@ void insertInPieces(QTextCursor &cursor, QStringView text)
     });
 }
 
-// True for a text whose every line break is CR LF: the form text() gives.
-bool isCrLfText(QStringView text)
-{
-    for (qsizetype at = text.indexOf(u'\r'); at >= 0; at = text.indexOf(u'\r', at + 1)) {
-        if (at + 1 == text.size() || text[at + 1] != u'\n')
-            return false;
-    }
-    for (qsizetype at = text.indexOf(u'\n'); at >= 0; at = text.indexOf(u'\n', at + 1)) {
-        if (at == 0 || text[at - 1] != u'\r')
-            return false;
-    }
-    return !text.contains(QChar::ParagraphSeparator);
-}
-
 bool deletesBackward(const QKeyEvent *event)
 {
     return (event->key() == Qt::Key_Backspace && !(event->modifiers() & ~Qt::ShiftModifier)) ||
@@ -135,8 +121,8 @@ QString TextBox::text() const
 
 void TextBox::setText(const QString &text)
 {
-    const QString crLfText = isCrLfText(text) ? text : lineFeedsAsCrLf(lineBreaksAsLineFeeds(text));
-    if (crLfText == boxText(this))
+    const QString crLf = crLfText(text);
+    if (crLf == boxText(this))
         return;
     QTextDocument *document = this->document();
     {

@@ -4,8 +4,6 @@
 #include <QPoint>
 #include <QString>
 
-class QTextCursor;
-
 // A multi-line text box of the main window (the chosen picture's URL and the three link boxes). Its
 // text is a CR LF text, and every way out of the box (Ctrl+C, the context menu's copy and cut,
 // dragging, the X11 selection) hands over the selection exactly as selectedText() gives it.

@@ -62,7 +62,6 @@ QString selectedBoxText(const QPlainTextEdit *box)
 
 void setBoxText(QPlainTextEdit *box, const QString &text)
 {
-    const QString widgetText = lineBreaksAsLineFeeds(text);
-    if (boxText(box) != lineFeedsAsCrLf(widgetText))
-        box->setPlainText(widgetText);
+    if (boxText(box) != crLfText(text))
+        box->setPlainText(lineBreaksAsLineFeeds(text));
 }

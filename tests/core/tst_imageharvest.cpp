@@ -161,6 +161,8 @@ void TestImageHarvest::harvestWithHttps()
     QCOMPARE(HarvestImageUrls(html, ImageSchemes::HttpAndHttps), withHttps);
     QCOMPARE(harvestmodel::HarvestImageUrls(html, ImageSchemes::Http), httpOnly);
     QCOMPARE(harvestmodel::HarvestImageUrls(html, ImageSchemes::HttpAndHttps), withHttps);
+    QCOMPARE(picturesTaken(withHttps, ImageSchemes::Http), httpOnly);
+    QCOMPARE(picturesTaken(withHttps, ImageSchemes::HttpAndHttps), withHttps);
 }
 
 void TestImageHarvest::agreesWithStepByStepModel_data()
