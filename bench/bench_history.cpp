@@ -23,7 +23,6 @@
 #include <memory>
 #include <QDateTime>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
@@ -34,6 +33,8 @@
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
+
+using testenv::secondsOf;
 
 constexpr int RecordCount = 100000;
 constexpr int DayCount = 3650;
@@ -91,14 +92,6 @@ void ReadHistory(benchmark::State &state)
     }
 }
 BENCHMARK(ReadHistory)->Unit(benchmark::kMillisecond)->Iterations(5);
-
-double secondsOf(const std::function<void()> &action)
-{
-    QElapsedTimer clock;
-    clock.start();
-    action();
-    return double(clock.nsecsElapsed()) / 1e9;
-}
 
 // A shown history window, its table drawn.
 std::unique_ptr<HistoryDialog> openWindow(const QString &folder, LinkChecks &checks)

@@ -13,20 +13,21 @@
 
 #include "tests/support/fixtureserver.h"
 #include "tests/support/processtree.h"
+#include "tests/support/testenvironment.h"
+#include "ui/linebox.h"
+#include "ui/mainwindow.h"
 #include "ui/pageload/pageloader.h"
 
 #include <algorithm>
 #include <benchmark/benchmark.h>
 #include <map>
-#include <QApplication>
 #include <QElapsedTimer>
-#include <QEventLoop>
-#include <QLineEdit>
 #include <QListWidget>
+#include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 #include <random>
 #include <sys/resource.h>
-#include <unistd.h>
 #include <vector>
 
 using namespace Qt::Literals::StringLiterals;
@@ -92,13 +93,6 @@ double selfCpuSeconds()
            double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
 }
 
-void pumpFor(int ms)
-{
-    QEventLoop loop;
-    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-    loop.exec();
-}
-
 double median(std::vector<double> values)
 {
     if (values.empty())
@@ -159,14 +153,6 @@ struct Bench
 
 Bench *bench = nullptr;
 
-// The title box and the picture list filled as the window fills them after a load.
-void fill(const LoadDisplay &display, QLineEdit &title, QListWidget &list)
-{
-    title.setText(display.title.value_or(title.text()));
-    list.clear();
-    list.addItems(display.pictures);
-}
-
 // The load command on the shop page of so many MB: the loader and the window's three controls.
 struct ShopPageLoad
 {
@@ -176,7 +162,7 @@ struct ShopPageLoad
     {
         const LoadOutcome outcome = loader.load(url, LoadTimeoutMs);
         readAt = clock.nsecsElapsed();
-        fill(loadDisplay(outcome), title, list);
+        showLoadDisplay(loadDisplay(outcome), &title, &list);
         return outcome.result;
     }
     void label(benchmark::State &state, PageLoad result) const
@@ -191,7 +177,7 @@ struct ShopPageLoad
     int mb;
     QString url;
     PageLoader loader;
-    QLineEdit title;
+    LineBox title;
     QListWidget list;
     QElapsedTimer clock;
     qint64 readAt = 0;
@@ -219,7 +205,7 @@ void ClickToList(benchmark::State &state)
             read.push_back(double(shop.readAt - completedAt) / 1e6);
         }
         fill.push_back(double(filledAt - shop.readAt) / 1e6);
-        pumpFor(500); // the page's teardown, out of the next load's time
+        QTest::qWait(500); // the page's teardown, out of the next load's time
     }
     shop.label(state, result);
     state.counters["pictures"] = double(shop.list.count());
@@ -247,7 +233,7 @@ void LoadMemory(benchmark::State &state)
         result = shop.run();
         sampler.stop();
         peak.push_back(std::max(peakMb, treePssMb()));
-        pumpFor(1000);
+        QTest::qWait(1000);
         after.push_back(treePssMb());
         state.SetIterationTime(1);
     }
@@ -260,7 +246,7 @@ BENCHMARK(LoadMemory)->Arg(16)->Iterations(2)->UseManualTime()->Unit(benchmark::
 void CompletionToList(benchmark::State &state)
 {
     PageLoader loader;
-    QLineEdit title;
+    LineBox title;
     QListWidget list;
     QElapsedTimer clock;
     clock.start();
@@ -270,7 +256,7 @@ void CompletionToList(benchmark::State &state)
     qsizetype htmlChars = 0;
     for (auto _ : state) {
         const LoadOutcome outcome = loader.load(url, LoadTimeoutMs);
-        fill(loadDisplay(outcome), title, list);
+        showLoadDisplay(loadDisplay(outcome), &title, &list);
         const qint64 filledAt = clock.nsecsElapsed();
         if (outcome.result != PageLoad::Completed || list.count() != bench->pictures[1]) {
             state.SkipWithError("the page did not load whole");
@@ -333,9 +319,9 @@ void IdleAfterBusyTimer(benchmark::State &state)
     double share = 0;
     for (auto _ : state) {
         result = loader.load(bench->url(u"/busy_timer.html"_s), LoadTimeoutMs).result;
-        pumpFor(SettleMs);
+        QTest::qWait(SettleMs);
         const double cpu0 = treeCpuSeconds();
-        pumpFor(WindowMs);
+        QTest::qWait(WindowMs);
         share = (treeCpuSeconds() - cpu0) / (WindowMs / 1000.0);
         state.SetIterationTime(WindowMs / 1000.0);
     }
@@ -368,7 +354,7 @@ void AfterRunawayScript(benchmark::State &state)
         double cpuAtOneSecond = -1;
         qint64 goneAt = -1;
         while (clock.elapsed() < WatchMs && goneAt < 0) {
-            pumpFor(10);
+            QTest::qWait(10);
             if (!processRuns(renderer))
                 goneAt = clock.elapsed();
             if (cpuAtOneSecond < 0 && clock.elapsed() >= 1000)
@@ -396,13 +382,10 @@ BENCHMARK(AfterRunawayScript)->Iterations(3)->UseManualTime()->Unit(benchmark::k
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    if (::geteuid() == 0) // Chromium's sandbox refuses root; a measuring run only
-        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    QTemporaryDir home;
+    testenv::prepare(home);
     useBrowserSwitches();
-    QApplication app(argc, argv);
+    testenv::GuiApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     Bench shared;
     bench = &shared;

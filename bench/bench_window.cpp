@@ -5,28 +5,17 @@
 // filling the list. Run it offscreen and under Xvfb (QT_QPA_PLATFORM=xcb): the offscreen platform
 // hides part of the drawing cost.
 
-#include "core/kakuninstamp.h"
-#include "lanvoro/uiconfig.h"
-#include "storage/programstate.h"
 #include "tests/support/longtexts.h"
-#include "tests/support/testfiles.h"
 #include "tests/support/windowbenchmark.h"
 #include "tests/support/windowtest.h"
-#include "ui/appearance.h"
 #include "ui/linebox.h"
 #include "ui/mainwindow.h"
-#include "ui/shell.h"
 #include "ui/textbox.h"
 
 #include <benchmark/benchmark.h>
 #include <functional>
-#include <memory>
-#include <QDateTime>
-#include <QElapsedTimer>
-#include <QFile>
 #include <QListWidget>
 #include <QPushButton>
-#include <QTemporaryDir>
 #include <QtTest>
 #include <utility>
 
@@ -34,6 +23,8 @@ using namespace Qt::Literals::StringLiterals;
 using namespace longtexts;
 
 namespace {
+
+using testenv::secondsOf;
 
 enum class Kind
 {
@@ -69,24 +60,10 @@ LoadDisplay displayFor(Case which)
 }
 
 // A shown main window in a working folder of its own whose settings start it without a dialog.
-struct Window
+struct Window : uitest::Started
 {
-    Window()
-    {
-        const QString stamp = MakeKakuninStamp(QDateTime(QDate(2023, 1, 2), QTime(3, 4, 5)));
-        writeFile(dir.filePath(u"LanvoroSettings.txt"_s),
-                  (u"kakunin | "_s + stamp +
-                   u"\r\nkakuninNext | 0\r\na8matimage | IMG\r\na8mattext | TXT\r\na8matmail | MAIL\r\n"_s)
-                      .toLatin1());
-        window = std::make_unique<MainWindow>(
-            state, dir.path(),
-            MainWindowDependencies{systemClock(), OpenUrl, LoadTimeoutMs, uitest::loopbackNetworkAccess});
-        window->runLoadStep();
-        window->show();
-        (void)QTest::qWaitForWindowExposed(window.get());
-    }
+    Window() : Started({u"a8mattext | TXT"_s, u"a8matmail | MAIL"_s}) {}
 
-    template <class T> T *child(const QString &name) const { return window->findChild<T *>(name); }
     QListWidget *list() const { return child<QListWidget>(u"List1"_s); }
 
     void show(const LoadDisplay &display) const
@@ -101,21 +78,7 @@ struct Window
         child<QPushButton>(u"Command5"_s)->click();
         QCoreApplication::processEvents();
     }
-
-    QTemporaryDir dir;
-    ProgramState state;
-    std::unique_ptr<MainWindow> window;
 };
-
-// The time an action takes, with the events it leaves behind.
-double secondsOf(const std::function<void()> &action)
-{
-    QElapsedTimer clock;
-    clock.start();
-    action();
-    QCoreApplication::processEvents();
-    return double(clock.nsecsElapsed()) / 1e9;
-}
 
 void typeInto(QWidget *box)
 {

@@ -9,9 +9,20 @@
 
 #include <benchmark/benchmark.h>
 #include <functional>
+#include <QElapsedTimer>
 #include <QTemporaryDir>
 
 namespace testenv {
+
+// The seconds an action takes, the events it set off handled (the repaints it asked for, above all).
+inline double secondsOf(const std::function<void()> &action)
+{
+    QElapsedTimer clock;
+    clock.start();
+    action();
+    QCoreApplication::processEvents();
+    return double(clock.nsecsElapsed()) / 1e9;
+}
 
 inline int runWindowBenchmarks(int argc, char **argv, const std::function<void()> &registerCases = {})
 {

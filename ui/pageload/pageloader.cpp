@@ -3,6 +3,7 @@
 #include "core/browserswitches.h"
 #include "core/browserurl.h"
 #include "core/freedmemory.h"
+#include "ui/pageload/pagerestrictions.h"
 
 #include <algorithm>
 #include <QEventLoop>
@@ -103,7 +104,6 @@ void restrictSettings(QWebEngineSettings *settings)
     // The document is complete once its pictures are: a page may build its gallery from a
     // picture's load event.
     settings->setAttribute(QWebEngineSettings::AutoLoadImages, true);
-    settings->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, false);
     settings->setAttribute(QWebEngineSettings::JavascriptCanAccessClipboard, false);
     settings->setAttribute(QWebEngineSettings::JavascriptCanPaste, false);
     settings->setAttribute(QWebEngineSettings::AllowWindowActivationFromJavaScript, false);
@@ -114,11 +114,8 @@ void restrictSettings(QWebEngineSettings *settings)
     settings->setAttribute(QWebEngineSettings::PlaybackRequiresUserGesture, true);
     settings->setAttribute(QWebEngineSettings::WebRTCPublicInterfacesOnly, true);
     settings->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, false);
-    settings->setAttribute(QWebEngineSettings::AutoLoadIconsForPage, false);
-    settings->setAttribute(QWebEngineSettings::FocusOnNavigationEnabled, false);
-    settings->setAttribute(QWebEngineSettings::NavigateOnDropEnabled, false);
-    // A shop page that jumps to an app scheme must not start another program.
-    settings->setUnknownUrlSchemePolicy(QWebEngineSettings::DisallowUnknownUrlSchemes);
+    // No windows, no jump to another program's scheme: what every page of the program is kept from.
+    restrictEveryPage(settings);
 }
 
 template <class Request> void rejectEvery(QWebEnginePage *page, void (QWebEnginePage::*asked)(Request))
@@ -227,8 +224,7 @@ void PageLoader::createPage()
     m_view->setAttribute(Qt::WA_ShowWithoutActivating);
     m_view->setAttribute(Qt::WA_QuitOnClose, false);
     m_view->setWindowFlags(Qt::Window | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus);
-    m_view->setContextMenuPolicy(Qt::NoContextMenu);
-    m_view->setAcceptDrops(false);
+    restrictEveryView(m_view.get());
     m_view->setPage(m_page);
     m_view->resize(ViewportWidth, ViewportHeight);
     m_pageUsed = false;

@@ -1,6 +1,7 @@
 #include "ui/pageload/previewwriter.h"
 
 #include "core/linkbuilder.h"
+#include "ui/pageload/pagerestrictions.h"
 
 #include <QChildEvent>
 #include <QEvent>
@@ -24,15 +25,8 @@ void restrictPreview(QWebEngineView *view, QObject *focusGuard)
 {
     QWebEngineSettings *settings = view->page()->settings();
     settings->setAttribute(QWebEngineSettings::JavascriptEnabled, false);
-    settings->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, false);
-    settings->setAttribute(QWebEngineSettings::AutoLoadIconsForPage, false);
-    settings->setAttribute(QWebEngineSettings::FocusOnNavigationEnabled, false);
-    settings->setAttribute(QWebEngineSettings::NavigateOnDropEnabled, false);
-    settings->setUnknownUrlSchemePolicy(QWebEngineSettings::DisallowUnknownUrlSchemes);
-    // A URL dropped on a preview is meant for the window's drop handling, not for the preview.
-    view->setAcceptDrops(false);
-    // Its menu would offer to go back, reload or save the page.
-    view->setContextMenuPolicy(Qt::NoContextMenu);
+    restrictEveryPage(settings);
+    restrictEveryView(view);
     // The widget that draws the document comes and goes with the renderer.
     takeNoFocus(view);
     view->installEventFilter(focusGuard);
