@@ -3,7 +3,6 @@
 #include "core/logrecord.h"
 
 #include <QString>
-#include <QStringList>
 #include <vector>
 
 // A log file that is there but could not be read.
@@ -22,9 +21,13 @@ struct LinkHistory
     QString text;
     std::vector<LogRecord> records; // newest first
     std::vector<UnreadableLog> unreadable;
-    // Where each file begins in `text`, and its date as its name gives it ("20240506").
-    std::vector<qsizetype> fileStarts;
-    QStringList fileDates;
+    // Where each file begins in `text`, and its date as its name gives it ("2024/05/06").
+    struct File
+    {
+        qsizetype start = 0;
+        QString date;
+    };
+    std::vector<File> files;
 
     // The record's date and time as its first line gives it, or else its file's date ("2024/05/06").
     QString dateOf(const LogRecord &record) const;
