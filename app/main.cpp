@@ -72,7 +72,7 @@ int main(int argc, char **argv)
     WindowSystemStart start(command.platform);
     QApplication app(argc, argv);
     start.finish();
-    QGuiApplication::setDesktopFileName(u"io.github.lanvoro.lanvoro"_s);
+    QGuiApplication::setDesktopFileName(AppId.toString());
     ui::installFonts();
     QApplication::setWindowIcon(ui::programIcon());
 
@@ -94,7 +94,7 @@ int main(int argc, char **argv)
 
     ProgramState state;
     MainWindow window(state, QDir::currentPath(),
-                      {systemClock(), OpenUrl, LoadTimeoutMs, systemNetworkAccess, LinkCheckTimeoutMs});
+                      {systemClock(), OpenUrl, LoadTimeoutMs, {systemNetworkAccess, LinkCheckTimeoutMs}});
     if (!window.runLoadStep())
         return 0;
     EndSignals endSignals([&window] {

@@ -40,7 +40,7 @@ CodeSettingsDialog::CodeSettingsDialog(ProgramState &state, QPoint ownerTopLeft,
         connect(m_boxes[slot], &QPlainTextEdit::textChanged, this, [this, slot] { extractCode(slot); });
     for (ClickLabel *help : {m_ui->Label1_0, m_ui->Label1_1, m_ui->Label1_2, m_ui->Label1_3})
         connect(help, &ClickLabel::clicked, this,
-                [this, openUrl] { openHelpPage(this, openUrl, HelpSiteBase() + u"doc002.html#idx002"_s); });
+                [this, openUrl] { openHelpPage(this, openUrl, u"doc002.html#idx002"_s); });
     connect(m_ui->cmdOk, &QPushButton::clicked, this, &CodeSettingsDialog::onUpdateClicked);
     connect(m_ui->Command3, &QPushButton::clicked, this, &QDialog::reject);
 

@@ -220,9 +220,9 @@ void MainWindow::connectControls()
     for (TextBox *box : {m_ui->txtA8ImageLink, m_ui->txtA8TextLink})
         connect(box, &TextBox::clicked, this, [box] { trimAndSelectAll(box); });
     connect(m_ui->lblLanvoro, &ClickLabel::clicked, this,
-            [this] { openHelpPage(this, m_dependencies.openUrl, HelpSiteBase()); });
+            [this] { openHelpPage(this, m_dependencies.openUrl, {}); });
     connect(m_ui->Label1, &ClickLabel::clicked, this,
-            [this] { openHelpPage(this, m_dependencies.openUrl, HelpSiteBase() + u"doc003.html"_s); });
+            [this] { openHelpPage(this, m_dependencies.openUrl, u"doc003.html"_s); });
     // A grayed state comes only from the settings file; the user's clicks toggle checked and unchecked.
     connect(m_ui->chkBr, &QCheckBox::clicked, this, [this] { m_ui->chkBr->setTristate(false); });
 }
@@ -401,9 +401,7 @@ void MainWindow::onHistoryClicked()
 {
     QString urlToLoad;
     {
-        HistoryDialog dialog(m_workingDirectory,
-                             {m_dependencies.networkAccess, m_dependencies.linkCheckTimeoutMs}, m_linkChecks,
-                             this);
+        HistoryDialog dialog(m_workingDirectory, m_dependencies.history, m_linkChecks, this);
         if (dialog.exec() == QDialog::Accepted)
             urlToLoad = dialog.urlToLoad();
     }

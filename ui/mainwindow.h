@@ -5,6 +5,7 @@
 #include "core/loaddisplay.h"
 #include "storage/linklog.h"
 #include "storage/settingsfile.h"
+#include "ui/historydialog.h"
 #include "ui/linkchecker.h"
 #include "ui/shell.h"
 #include "ui/twips.h"
@@ -36,9 +37,8 @@ struct MainWindowDependencies
 {
     Clock clock;
     UrlOpener openUrl;
-    int loadTimeoutMs = 0; // after this, a page load that has not completed is given up
-    NetworkAccessFactory networkAccess;
-    int linkCheckTimeoutMs = LinkCheckTimeoutMs; // for each product page the link check asks for
+    int loadTimeoutMs = 0;       // after this, a page load that has not completed is given up
+    HistoryDependencies history; // the link check's network access and time-out
 };
 
 // The main window "Lanvoro": the four work steps, the previews, the output boxes and the status bar.

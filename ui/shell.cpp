@@ -77,8 +77,9 @@ void OpenUrl(const QString &url, const std::function<void()> &failed)
         failed();
 }
 
-void openHelpPage(QWidget *parent, const UrlOpener &openUrl, const QString &url)
+void openHelpPage(QWidget *parent, const UrlOpener &openUrl, const QString &page)
 {
+    const QString url = HelpSiteBase() + page;
     openUrl(url, [owner = QPointer<QWidget>(parent), url] {
         showAddressToOpen(owner,
                           u"ヘルプのページをブラウザーで開けませんでした。"

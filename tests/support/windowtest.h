@@ -67,7 +67,7 @@ inline std::unique_ptr<QNetworkAccessManager> loopbackNetworkAccess()
 inline MainWindowDependencies testDependencies(UrlOpener openUrl = openNowhere,
                                                int linkCheckTimeoutMs = LinkCheckTimeoutMs)
 {
-    return {fixedClock(), std::move(openUrl), LoadTimeoutMs, loopbackNetworkAccess, linkCheckTimeoutMs};
+    return {fixedClock(), std::move(openUrl), LoadTimeoutMs, {loopbackNetworkAccess, linkCheckTimeoutMs}};
 }
 
 // A stamp that DateCheck accepts.
