@@ -1,17 +1,30 @@
 #include "core/boundedtext.h"
 
-#include <QStringView>
+namespace {
+
+bool splitsPair(QStringView text, qsizetype position)
+{
+    return position > 0 && position < text.size() && text[position].isLowSurrogate();
+}
+
+} // namespace
+
+qsizetype pairStart(QStringView text, qsizetype position)
+{
+    return splitsPair(text, position) ? position - 1 : position;
+}
+
+qsizetype pairEnd(QStringView text, qsizetype position)
+{
+    return splitsPair(text, position) ? position + 1 : position;
+}
 
 QString boundedText(const QString &text, qsizetype length)
 {
     if (text.size() <= length)
         return text;
-    qsizetype head = length / 2;
-    if (text[head].isLowSurrogate())
-        --head;
-    qsizetype tail = text.size() - length / 2;
-    if (text[tail].isLowSurrogate())
-        ++tail;
+    const qsizetype head = pairStart(text, length / 2);
+    const qsizetype tail = pairEnd(text, text.size() - length / 2);
     QString cut;
     cut.reserve(head + 1 + text.size() - tail);
     cut.append(QStringView(text).first(head));

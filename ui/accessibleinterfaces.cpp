@@ -1,5 +1,6 @@
 #include "ui/accessibleinterfaces.h"
 
+#include "core/boundedtext.h"
 #include "ui/bannerpicture.h"
 #include "ui/clicklabel.h"
 #include "ui/linebox.h"
@@ -16,7 +17,7 @@ namespace {
 
 // How far on each side of an offset characters, words and sentences are looked for: a title may
 // hold millions of characters, and a screen reader asks at every caret move.
-constexpr int Reach = 512;
+constexpr int Reach = int(LineBox::Reach);
 
 enum class Side
 {
@@ -74,12 +75,8 @@ QString itemNear(const QString &text, Side side, int offset, QAccessible::TextBo
         *end = size;
         return text;
     }
-    int from = std::max(0, offset - Reach);
-    if (from > 0 && text[from].isLowSurrogate())
-        --from;
-    int to = std::min(size, offset + Reach);
-    if (to < size && text[to].isLowSurrogate())
-        ++to;
+    const int from = int(pairStart(text, std::max(0, offset - Reach)));
+    const int to = int(pairEnd(text, std::min(size, offset + Reach)));
     const QList<int> boundaries = itemBoundaries(QStringView(text).sliced(from, to - from), finderType(type));
     // The item at the offset starts at the last boundary not after it.
     qsizetype item =
@@ -217,17 +214,28 @@ private:
     LineBox *box() const { return static_cast<LineBox *>(widget()); }
 };
 
-// A label that opens a page: a link, pressed as the mouse clicks it.
-class ClickLabelAccessible final : public QAccessibleWidget
+// A widget whose form gives it no name reads as the text it shows.
+template <class Widget> class TextNamedAccessible : public QAccessibleWidget
 {
 public:
-    explicit ClickLabelAccessible(ClickLabel *label) : QAccessibleWidget(label, QAccessible::Link) {}
+    TextNamedAccessible(Widget *widget, QAccessible::Role role) : QAccessibleWidget(widget, role) {}
 
     QString text(QAccessible::Text t) const override
     {
         const QString text = QAccessibleWidget::text(t);
-        return t == QAccessible::Name && text.isEmpty() ? label()->text() : text;
+        return t == QAccessible::Name && text.isEmpty() ? shown()->text() : text;
     }
+
+protected:
+    Widget *shown() const { return static_cast<Widget *>(widget()); }
+};
+
+// A label that opens a page: a link, pressed as the mouse clicks it.
+class ClickLabelAccessible final : public TextNamedAccessible<ClickLabel>
+{
+public:
+    explicit ClickLabelAccessible(ClickLabel *label) : TextNamedAccessible(label, QAccessible::Link) {}
+
     QAccessible::State state() const override
     {
         QAccessible::State state = QAccessibleWidget::state();
@@ -240,29 +248,10 @@ public:
     }
     void doAction(const QString &action) override
     {
-        if (action == pressAction() && label()->isEnabled())
-            label()->click();
+        if (action == pressAction() && shown()->isEnabled())
+            shown()->click();
         else
             QAccessibleWidget::doAction(action);
-    }
-
-private:
-    ClickLabel *label() const { return static_cast<ClickLabel *>(widget()); }
-};
-
-// A step banner reads as the text it draws.
-class BannerPictureAccessible final : public QAccessibleWidget
-{
-public:
-    explicit BannerPictureAccessible(BannerPicture *banner)
-        : QAccessibleWidget(banner, QAccessible::StaticText)
-    {}
-
-    QString text(QAccessible::Text t) const override
-    {
-        const QString text = QAccessibleWidget::text(t);
-        return t == QAccessible::Name && text.isEmpty() ? static_cast<BannerPicture *>(widget())->text()
-                                                        : text;
     }
 };
 
@@ -275,7 +264,8 @@ QAccessibleInterface *interfaceFor(const QString &className, QObject *object)
     if (className == "ClickLabel"_L1)
         return new ClickLabelAccessible(static_cast<ClickLabel *>(object));
     if (className == "BannerPicture"_L1)
-        return new BannerPictureAccessible(static_cast<BannerPicture *>(object));
+        // A step banner reads as the text it draws.
+        return new TextNamedAccessible(static_cast<BannerPicture *>(object), QAccessible::StaticText);
     return nullptr;
 }
 

@@ -1,5 +1,6 @@
 #include "ui/linebox.h"
 
+#include "core/boundedtext.h"
 #include "ui/accessibleinterfaces.h"
 
 #include <algorithm>
@@ -34,8 +35,6 @@ constexpr int VerticalMargin = 1;
 // until it is wider than the box; no more than MaxStretch (characters of no width) are ever laid out.
 constexpr qsizetype FirstStretch = 256;
 constexpr qsizetype MaxStretch = 16384;
-// How far around the caret a caret move, a word selection and the input method look.
-constexpr qsizetype Reach = 512;
 
 // As QLineEdit shows them: control characters and breaks as blanks, so that the font draws no boxes.
 QString displayed(QStringView text)
@@ -276,9 +275,7 @@ QSize LineBox::minimumSizeHint() const
 QVariant LineBox::inputMethodQuery(Qt::InputMethodQuery query) const
 {
     const qsizetype start = surroundingStart();
-    qsizetype end = std::min(m_text.size(), m_cursor + Reach);
-    if (end < m_text.size() && m_text[end].isLowSurrogate())
-        ++end;
+    const qsizetype end = pairEnd(m_text, std::min(m_text.size(), m_cursor + Reach));
     switch (query) {
     case Qt::ImEnabled:
         return isEnabled();
@@ -320,10 +317,7 @@ QVariant LineBox::inputMethodQuery(Qt::InputMethodQuery query) const
 
 qsizetype LineBox::surroundingStart() const
 {
-    qsizetype start = std::max<qsizetype>(0, m_cursor - Reach);
-    if (start > 0 && m_text[start].isLowSurrogate())
-        --start;
-    return start;
+    return pairStart(m_text, std::max<qsizetype>(0, m_cursor - Reach));
 }
 
 namespace {
@@ -782,12 +776,8 @@ LineBox::Stretch LineBox::layOut(qsizetype start, qsizetype length, bool withPre
 // The text around a position, for moving the caret and finding words without the whole text.
 LineBox::Stretch LineBox::stretchAround(qsizetype position) const
 {
-    qsizetype start = std::max<qsizetype>(0, position - Reach);
-    if (start > 0 && m_text[start].isLowSurrogate())
-        --start;
-    qsizetype end = std::min(m_text.size(), position + Reach);
-    if (end < m_text.size() && m_text[end].isLowSurrogate())
-        ++end;
+    const qsizetype start = pairStart(m_text, std::max<qsizetype>(0, position - Reach));
+    const qsizetype end = pairEnd(m_text, std::min(m_text.size(), position + Reach));
     return layOut(start, end - start, false);
 }
 
@@ -797,9 +787,8 @@ const LineBox::Stretch &LineBox::shown() const
         return *m_shown;
     const qreal room = textRect().width();
     for (qsizetype length = FirstStretch;; length *= 4) {
-        qsizetype end = std::min(m_text.size(), m_firstShown + std::min(length, MaxStretch));
-        if (end < m_text.size() && m_text[end].isLowSurrogate())
-            ++end;
+        const qsizetype end =
+            pairEnd(m_text, std::min(m_text.size(), m_firstShown + std::min(length, MaxStretch)));
         Stretch stretch = layOut(m_firstShown, end - m_firstShown, true);
         if (stretch.line().naturalTextWidth() > room || end == m_text.size() || length >= MaxStretch) {
             m_shown = std::make_unique<Stretch>(std::move(stretch));
@@ -833,9 +822,8 @@ qsizetype LineBox::startShowingUpTo(qsizetype position) const
     const qreal room = std::max<qreal>(1, textRect().width() - cursorWidth());
     const int preedit = position == m_cursor && !m_preedit.isEmpty() ? int(m_preedit.size()) : 0;
     for (qsizetype length = FirstStretch;; length *= 4) {
-        qsizetype start = std::max<qsizetype>(0, position - std::min(length, MaxStretch));
-        if (start > 0 && m_text[start].isLowSurrogate())
-            --start;
+        const qsizetype start =
+            pairStart(m_text, std::max<qsizetype>(0, position - std::min(length, MaxStretch)));
         const Stretch stretch = layOut(start, position - start, true);
         const QTextLine line = stretch.line();
         const qreal width = line.cursorToX(int(position - start) + preedit);

@@ -26,6 +26,10 @@ class LineBox final : public QWidget
     Q_PROPERTY(QString text READ text WRITE setText NOTIFY textChanged USER true)
 
 public:
+    // How far on each side of a position the box and its accessible text look: a caret move, a word
+    // lookup, the input method's surrounding text.
+    static constexpr qsizetype Reach = 512;
+
     explicit LineBox(QWidget *parent = nullptr);
     ~LineBox() override;
 

@@ -1,5 +1,6 @@
 #include "ui/textbox.h"
 
+#include "core/boundedtext.h"
 #include "core/linebreaks.h"
 #include "ui/widgettext.h"
 
@@ -30,9 +31,7 @@ qsizetype pieceEnd(QStringView line, qsizetype start)
     const qsizetype end = start + TextBox::PieceLength;
     if (end >= line.size())
         return line.size();
-    qsizetype from = std::max(start + 1, end - GraphemeReach);
-    if (line[from].isLowSurrogate())
-        --from;
+    const qsizetype from = pairStart(line, std::max(start + 1, end - GraphemeReach));
     const qsizetype to = std::min(line.size(), end + 1);
     QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, line.constData() + from, to - from);
     finder.setPosition(end - from);
