@@ -9,9 +9,6 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-// The comments of the section headings, by LinkKind, without their "<!--" and "-->".
-constexpr std::array<QStringView, LinkKindCount> Headings{u"[画像リンク]", u"[テキストリンク]",
-                                                          u"[メールリンク]"};
 constexpr QStringView CommentOpen = u"<!--";
 constexpr QStringView CommentClose = u"-->";
 constexpr QStringView RedirectKey = u"a8ejpredirect=";
@@ -75,8 +72,8 @@ Classified classify(QStringView text, Line line)
         return {};
     if (comment->isEmpty())
         return {LineRole::End};
-    for (std::size_t kind = 0; kind < Headings.size(); ++kind) {
-        if (*comment == Headings[kind])
+    for (std::size_t kind = 0; kind < SectionHeadings.size(); ++kind) {
+        if (*comment == SectionHeadings[kind])
             return {LineRole::Heading, int(kind)};
     }
     if (comment->front().isDigit())

@@ -19,6 +19,10 @@ enum class LinkKind
 };
 inline constexpr std::size_t LinkKindCount = 3;
 
+// What the heading comment of each section says, by LinkKind, inside its "<!-- " and " -->".
+inline constexpr std::array<QStringView, LinkKindCount> SectionHeadings{u"[画像リンク]", u"[テキストリンク]",
+                                                                        u"[メールリンク]"};
+
 // A piece of the text a record was read from: `length` characters from `start`.
 struct TextSpan
 {

@@ -1,5 +1,6 @@
 #include "storage/linklog.h"
 
+#include "core/logrecord.h"
 #include "storage/cp932.h"
 #include "storage/diskfile.h"
 #include "storage/fileerror.h"
@@ -32,13 +33,13 @@ QString linkLogRecord(const QDateTime &stamp, const LinkBoxes &boxes)
 {
     QString record;
     appendWrite(record, u"<!-- %1 -->"_s.arg(stamp.toString(u"yyyy/MM/dd HH:mm:ss"_s)));
-    const std::pair<QStringView, const QString *> sections[] = {
-        {u"<!-- [画像リンク] -->", &boxes.imageLink},
-        {u"<!-- [テキストリンク] -->", &boxes.textLink},
-        {u"<!-- [メールリンク] -->", &boxes.mailLink},
+    const std::pair<LinkKind, const QString *> sections[] = {
+        {LinkKind::Image, &boxes.imageLink},
+        {LinkKind::Text, &boxes.textLink},
+        {LinkKind::Mail, &boxes.mailLink},
     };
-    for (const auto &[heading, text] : sections) {
-        appendWrite(record, heading);
+    for (const auto &[kind, text] : sections) {
+        appendWrite(record, u"<!-- %1 -->"_s.arg(SectionHeadings[std::size_t(kind)]));
         appendWrite(record, {});
         appendWrite(record, *text);
         appendWrite(record, {});
