@@ -112,11 +112,16 @@ void SearchIndex::add(std::initializer_list<QStringView> fields)
     }
 }
 
+bool findsEverything(QStringView query)
+{
+    return searchFolded(query).trimmed().isEmpty();
+}
+
 std::vector<qsizetype> SearchIndex::matching(QStringView query) const
 {
     const QString folded = searchFolded(query).trimmed();
     std::vector<qsizetype> found;
-    if (folded.isEmpty()) {
+    if (folded.isEmpty()) { // as findsEverything
         found.resize(m_starts.size());
         std::iota(found.begin(), found.end(), 0);
         return found;

@@ -9,6 +9,8 @@
 // katakana as full-width (a following voiced or semi-voiced mark joined to its kana), the ideographic
 // space and every control character (line breaks, TABs) as a space.
 QString searchFolded(QStringView text);
+// A query that folds to nothing but spaces: it finds every entry.
+bool findsEverything(QStringView query);
 
 // Entries of a few fields each, found by a text that one of their fields contains, as searchFolded
 // compares them. Built once; every search is a single pass over the folded fields.

@@ -105,7 +105,7 @@ void HistoryDialog::showCount()
     const qsizetype all = m_model->recordCount();
     if (all == 0)
         m_ui->lblCount->setText(u"作成履歴はまだありません"_s);
-    else if (m_ui->txtSearch->text().trimmed().isEmpty())
+    else if (findsEverything(m_ui->txtSearch->text()))
         m_ui->lblCount->setText(u"全 %1 件"_s.arg(all));
     else
         m_ui->lblCount->setText(u"%1 件中 %2 件"_s.arg(all).arg(m_model->rowCount()));
