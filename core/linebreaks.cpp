@@ -12,12 +12,15 @@ QString lineBreaksAsLineFeeds(QStringView text)
 
 namespace {
 
+// Two searches that skip over the text between breaks, for texts of megabytes.
 bool breaksOnlyWithCrLf(QStringView text)
 {
-    for (qsizetype at = 0; at < text.size(); ++at) {
-        if (text[at] == u'\r' && (at + 1 == text.size() || text[at + 1] != u'\n'))
+    for (qsizetype at = text.indexOf(u'\r'); at >= 0; at = text.indexOf(u'\r', at + 1)) {
+        if (at + 1 == text.size() || text[at + 1] != u'\n')
             return false;
-        if (text[at] == u'\n' && (at == 0 || text[at - 1] != u'\r'))
+    }
+    for (qsizetype at = text.indexOf(u'\n'); at >= 0; at = text.indexOf(u'\n', at + 1)) {
+        if (at == 0 || text[at - 1] != u'\r')
             return false;
     }
     return true;
